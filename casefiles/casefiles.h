@@ -1,0 +1,5 @@
+// Case and snapshot files: the data-file line reader and unit stack, the map
+// file and its section readers, parameters, snapshots.
+#pragma once
+
+#include "casefiles/linereader.h"

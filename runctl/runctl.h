@@ -1,0 +1,6 @@
+// Run control and host link: program start, runs and time steps, the host
+// link, output-channel files, console dialogue.
+#pragma once
+
+#include "runctl/hostlink.h"
+#include "runctl/runstate.h"

@@ -1,0 +1,69 @@
+// Run values and flags of the run control that the whole engine reads.
+#pragma once
+
+#include <cstdint>
+
+#include "storage/fixedtext.h"
+
+namespace kavro {
+
+struct RunCtlState {
+  int32_t HOSTCONN = LFALSE;   // true when the engine runs under the host
+  FixedText<4> STARTSRC{"DATA"};  // "DATA" or "SNAP"
+  Text34 STARTFILE;            // file the run starts from
+  Text34 MAPFILE;              // map file name
+  int32_t RUN1FLAG = LTRUE;    // true while runs 1 and 2 read their start data
+  int32_t NRUN = 0;            // present run, 1 for the first
+  int32_t NRUNS = 1;           // number of runs
+  int32_t NSTEP = 0;           // present step
+  int32_t NSTEPS = 0;          // steps of a run
+  int32_t NSTEPFIN = 0;        // last step of the run
+  int32_t FIRSTSTEP = LFALSE;  // first step of a run from the case files
+  int32_t RUNSTEP1 = LFALSE;   // first step of every run
+  int32_t ENDSTEPFLAG = LFALSE;  // last step of a run
+  int32_t LASTRUN = LFALSE;    // the present run is the last one
+  int32_t MULTIRUN = LFALSE;   // more than one run
+  int32_t RUNONREQ = LFALSE;   // runs are added on the host's request
+  // Snapshot settings.
+  int32_t SNAPON = LFALSE;     // snapshots wanted
+  double TSNAP = 0.0;          // time of the next timed snapshot, s
+  double RUNRV01 = 0.0;        // interval between timed snapshots, s
+  Text34 SNAPNAME{"snap.snp"}; // base name of the timed snapshots
+  int32_t SNAPREPEAT = LFALSE; // numbered snapshot names
+  Text34 RUNIV11;              // base name of host-requested snapshots
+  int32_t RUNIV06 = 0;         // timed snapshots written in the run
+  int32_t RUNIV07 = 0;         // host-requested snapshots written in the run
+  int32_t RUNIV08 = LFALSE;    // true while a host-requested snapshot is written
+  int32_t OUTUNIT = 6;         // console output unit
+};
+
+extern RunCtlState RUNCTL;
+
+inline int32_t& HOSTCONN = RUNCTL.HOSTCONN;
+inline FixedText<4>& STARTSRC = RUNCTL.STARTSRC;
+inline Text34& STARTFILE = RUNCTL.STARTFILE;
+inline Text34& MAPFILE = RUNCTL.MAPFILE;
+inline int32_t& RUN1FLAG = RUNCTL.RUN1FLAG;
+inline int32_t& NRUN = RUNCTL.NRUN;
+inline int32_t& NRUNS = RUNCTL.NRUNS;
+inline int32_t& NSTEP = RUNCTL.NSTEP;
+inline int32_t& NSTEPS = RUNCTL.NSTEPS;
+inline int32_t& NSTEPFIN = RUNCTL.NSTEPFIN;
+inline int32_t& FIRSTSTEP = RUNCTL.FIRSTSTEP;
+inline int32_t& RUNSTEP1 = RUNCTL.RUNSTEP1;
+inline int32_t& ENDSTEPFLAG = RUNCTL.ENDSTEPFLAG;
+inline int32_t& LASTRUN = RUNCTL.LASTRUN;
+inline int32_t& MULTIRUN = RUNCTL.MULTIRUN;
+inline int32_t& RUNONREQ = RUNCTL.RUNONREQ;
+inline int32_t& SNAPON = RUNCTL.SNAPON;
+inline double& TSNAP = RUNCTL.TSNAP;
+inline double& RUNRV01 = RUNCTL.RUNRV01;
+inline Text34& SNAPNAME = RUNCTL.SNAPNAME;
+inline int32_t& SNAPREPEAT = RUNCTL.SNAPREPEAT;
+inline Text34& RUNIV11 = RUNCTL.RUNIV11;
+inline int32_t& RUNIV06 = RUNCTL.RUNIV06;
+inline int32_t& RUNIV07 = RUNCTL.RUNIV07;
+inline int32_t& RUNIV08 = RUNCTL.RUNIV08;
+inline int32_t& OUTUNIT = RUNCTL.OUTUNIT;
+
+}  // namespace kavro

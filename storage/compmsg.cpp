@@ -1,0 +1,40 @@
+// Component messages.
+#include "runctl/runctl.h"
+#include "storage/storage.h"
+
+namespace kavro {
+
+ComponentIdState COMPID;
+
+namespace {
+void reset_compid() { COMPID = ComponentIdState{}; }
+}  // namespace
+
+KAVRO_RESET_HOOK(reset_compid);
+
+void NONSTD_MSG(int32_t id1, int32_t id2, int32_t kind, std::string_view text) {
+  if (LTEST(HOSTCONN)) {
+    if (kind > 0) {
+      HOST_PUTINT(0, 14);
+      HOST_PUTINT(0, id1);
+      HOST_PUTINT(0, id2);
+      HOST_PUTINT(0, kind);
+    }
+    HOST_PUTSTR(0, text);
+    if (kind == 1 || kind < 0) HOST_SEND(0);
+    return;
+  }
+  if (kind > 0)
+    WRITE_LIST(OUTUNIT, {text, "[", id1, ":", id2, "]"});
+  else
+    WRITE_LIST(OUTUNIT, {text});
+}
+
+void SETCOMPID(int32_t id1, int32_t id2) {
+  if (id1 > 0 && id2 > 0) {
+    CMPID1 = id1;
+    CMPID2 = id2;
+  }
+}
+
+}  // namespace kavro

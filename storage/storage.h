@@ -1,0 +1,15 @@
+// Storage and messages: the engine's arrays and texts, formatted I/O, units,
+// messages, abnormal termination and the shared numeric helpers.
+#pragma once
+
+#include "storage/engine_exit.h"
+#include "storage/farray.h"
+#include "storage/fixedtext.h"
+#include "storage/fmtio.h"
+#include "storage/state.h"
+#include "storage/units.h"
+#include "storage/messages.h"
+#include "storage/catalog.h"
+#include "storage/numeric.h"
+#include "storage/matrix.h"
+#include "storage/release.h"
