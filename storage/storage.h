@@ -13,3 +13,4 @@
 #include "storage/numeric.h"
 #include "storage/matrix.h"
 #include "storage/release.h"
+#include "storage/dims.h"
