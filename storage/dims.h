@@ -12,9 +12,13 @@ constexpr int NDIMS = 70;
 struct DimState {
   int32_t RAW[NDIMS + 1] = {};  // raw table, entries 1..70
   int32_t ND[NDIMS + 1] = {};   // working dimensions, entries 1..70
+  int32_t NSS = 0;              // number of subsystems of the run
+  int32_t NPGB = 0;             // output channels in use
 };
 
 extern DimState DIMS;
+inline int32_t& NSS = DIMS.NSS;
+inline int32_t& NPGB = DIMS.NPGB;
 
 // Raw values by name.
 inline int32_t& DIMNODES = DIMS.RAW[1];
@@ -153,5 +157,20 @@ inline int32_t& RUNIV13 = DIMS.ND[65];
 inline int32_t& RUNIV14 = DIMS.ND[66];
 inline int32_t& RUNIV15 = DIMS.ND[67];
 inline int32_t& RUNIV16 = DIMS.ND[68];
+
+// Reads the DIMENSIONS: section of the map or snapshot file on the current
+// unit; on the first run scans the case (start from the case files) and
+// allocates every engine array; on every run checks that the case fits.
+void RDDIM();
+// Computes ND1..ND70 from the raw table (called by ALLOC_ALL only).
+void SET_WORKDIMS();
+// Checks the raw values of the run against the working dimensions.
+void NDCHECK();
+// Writes the DIMENSIONS: section (used and available) to the unit.
+void WRITEDIM(int unit);
+
+// Allocation of every engine array from the working dimensions (first run
+// only); fail is set non-zero when an allocation failed.
+void ALLOC_ALL(int32_t& fail);
 
 }  // namespace kavro
