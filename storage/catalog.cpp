@@ -73,7 +73,7 @@ std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0'));
 // and the digit up to the "]", of which only the first characters count.
 struct CatHolder {
   int digit = 0;
-  std::string_view spec;
+  std::string_view body;
 };
 
 // Walks the text from `pos` to its next placeholder, appending the characters
@@ -100,7 +100,7 @@ bool NextCatalogHolder(std::string_view text, std::size_t& pos, std::string& lit
       pos = text.size();
       return false;
     }
-    h.spec = text.substr(p, std::min(close - p, kHolderChars));
+    h.body = text.substr(p, std::min(close - p, kHolderChars));
     pos = close + 1;
     return true;
   }
@@ -115,14 +115,14 @@ struct CatField {
   std::string_view format;
 };
 
-CatField SplitCatalogField(std::string_view spec) {
+CatField SplitCatalogField(std::string_view body) {
   CatField f;
-  if (spec.empty()) return f;
-  f.type = spec[0];
+  if (body.empty()) return f;
+  f.type = body[0];
   std::size_t p = 1;
-  for (; p < spec.size() && spec[p] >= '0' && spec[p] <= '9'; ++p)
-    if (f.length < 100000) f.length = f.length * 10 + (spec[p] - '0');
-  f.format = spec.substr(p);
+  for (; p < body.size() && body[p] >= '0' && body[p] <= '9'; ++p)
+    if (f.length < 100000) f.length = f.length * 10 + (body[p] - '0');
+  f.format = body.substr(p);
   return f;
 }
 
@@ -216,8 +216,8 @@ std::string CatalogText(const CatField& f, const CatArg& a, bool trim) {
   return std::string(s);
 }
 
-std::string CatalogReport(std::string_view what, std::string_view spec) {
-  return std::string(what) + " '" + std::string(spec) + "'>";
+std::string CatalogReport(std::string_view what, std::string_view body) {
+  return std::string(what) + " '" + std::string(body) + "'>";
 }
 
 // ---- the inner steps of CATMSG ----
@@ -238,12 +238,12 @@ CatArgs CollectCatalogArgs(std::string_view text, CatArgs call) {
 }
 
 // One argument in the console form of its placeholder.
-std::string PrintCatalogArg(std::string_view spec, const CatArg& arg) {
-  const CatField f = SplitCatalogField(spec);
+std::string PrintCatalogArg(std::string_view body, const CatArg& arg) {
+  const CatField f = SplitCatalogField(body);
   const std::string fmt =
       f.type == 'I' || f.type == 'R' || f.type == 'S' ? CheckedCatalogFormat(f.type, f.format) : "";
-  if (fmt.empty()) return CatalogReport("<Format code not support", spec);
-  if (!CatalogArgSuits(f.type, arg)) return CatalogReport("<Invalid arg for", spec);
+  if (fmt.empty()) return CatalogReport("<Format code not support", body);
+  if (!CatalogArgSuits(f.type, arg)) return CatalogReport("<Invalid arg for", body);
   switch (f.type) {
     case 'I': {
       const int32_t v = CatalogInt(f, arg);
@@ -269,8 +269,8 @@ void PrintCatalogText(std::string_view text, CatArgs args) {
   CatHolder h;
   while (NextCatalogHolder(text, pos, out, h)) {
     if (h.digit > 0) index = static_cast<std::size_t>(h.digit - 1);
-    out += index < args.size() ? PrintCatalogArg(h.spec, args[index])
-                               : CatalogReport("<Invalid arg for", h.spec);
+    out += index < args.size() ? PrintCatalogArg(h.body, args[index])
+                               : CatalogReport("<Invalid arg for", h.body);
     ++index;
   }
   if (!out.empty()) CONSOLE_TEXT(out);
@@ -279,8 +279,8 @@ void PrintCatalogText(std::string_view text, CatArgs args) {
 // One argument of host message 5. A missing or unsuitable argument goes out
 // as 0 or an empty text, so that the message keeps the shape the host reads;
 // a placeholder of another type sends nothing.
-void PutCatalogArg(std::string_view spec, CatArgs args, std::size_t k) {
-  const CatField f = SplitCatalogField(spec);
+void PutCatalogArg(std::string_view body, CatArgs args, std::size_t k) {
+  const CatField f = SplitCatalogField(body);
   const bool have = k < args.size() && CatalogArgSuits(f.type, args[k]);
   switch (f.type) {
     case 'I':
@@ -304,7 +304,7 @@ void PutCatalogArgs(std::string_view text, CatArgs args) {
   std::size_t pos = 0;
   std::size_t k = 0;
   CatHolder h;
-  while (NextCatalogHolder(text, pos, literal, h)) PutCatalogArg(h.spec, args, k++);
+  while (NextCatalogHolder(text, pos, literal, h)) PutCatalogArg(h.body, args, k++);
 }
 
 bool CatalogKeyForwarded(int64_t key) {
