@@ -160,8 +160,6 @@ struct Item {
   int e = 0;        // exponent digits; 0 when not given
   std::string text;  // a literal's text, or the descriptor as written
   std::vector<Item> group;
-
-  bool is_data() const { return kind <= GENERAL; }
 };
 
 // Reads a layout into its items. Blanks outside quoted texts are ignored,
@@ -404,7 +402,7 @@ class LayoutRun {
       f = list(top, back);
       if (f == GO && next_ == before) f = fail("no field for the values left");
     }
-    records_.push_back(rec_);
+    records_.push_back(std::move(rec_));
     return std::move(records_);
   }
 
