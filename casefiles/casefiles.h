@@ -3,3 +3,4 @@
 #pragma once
 
 #include "casefiles/linereader.h"
+#include "casefiles/parameters.h"

@@ -28,6 +28,8 @@ class FArray {
   static_assert(Rank >= 1 && Rank <= 4, "FArray rank is 1 to 4");
 
  public:
+  using value_type = T;
+
   constexpr explicit FArray(const char* name = "?") : name_(name) {}
   FArray(const FArray&) = delete;
   FArray& operator=(const FArray&) = delete;
@@ -54,16 +56,35 @@ class FArray {
 
   // Allocates with the given extents (each >= 0), zero-filled. Returns 0 on
   // success, otherwise a non-zero status (1: already allocated, 2: no memory,
-  // 3: negative extent); the array is then left as it was.
+  // 3: negative extent, 4: an extent above 2**31 - 1 or a size that does not
+  // fit the address space); the array is then left as it was. Extents may be
+  // given in any integer type, so that sizes computed in 64 bits arrive
+  // unchanged.
   template <class... E>
   int allocate(E... extents) {
     static_assert(sizeof...(E) == Rank, "one extent per dimension");
+    static_assert((std::is_integral_v<E> && ...), "extents are integers");
     if (alloc_) return 1;
-    std::array<int, Rank> e{static_cast<int>(extents)...};
-    std::size_t n = 1;
+    const long long given[Rank] = {static_cast<long long>(extents)...};
+    std::array<int, Rank> e{};
+    bool empty = false;
     for (int k = 0; k < Rank; ++k) {
-      if (e[k] < 0) return 3;
-      n *= static_cast<std::size_t>(e[k]);
+      if (given[k] < 0) return 3;
+      if (given[k] > INT32_MAX) return 4;
+      e[k] = static_cast<int>(given[k]);
+      if (e[k] == 0) empty = true;
+    }
+    // Element count, checked against the largest object the address space
+    // can hold (an overflowing product never reaches the allocator).
+    std::size_t n = 0;
+    if (!empty) {
+      const std::size_t limit = static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
+      n = 1;
+      for (int k = 0; k < Rank; ++k) {
+        const auto ek = static_cast<std::size_t>(e[k]);
+        if (n > limit / ek) return 4;
+        n *= ek;
+      }
     }
     if (detail::farray_should_fail()) return 2;
     T* p = new (std::nothrow) T[n == 0 ? 1 : n]();

@@ -107,5 +107,6 @@ class FixedText {
 using Text72 = FixedText<72>;
 using Text34 = FixedText<34>;
 using Text12 = FixedText<12>;
+using Text200 = FixedText<200>;
 
 }  // namespace kavro

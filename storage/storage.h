@@ -14,3 +14,5 @@
 #include "storage/matrix.h"
 #include "storage/release.h"
 #include "storage/dims.h"
+#include "storage/arrays.h"
+#include "storage/alloc.h"

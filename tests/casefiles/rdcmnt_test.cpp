@@ -32,7 +32,7 @@ std::vector<std::string> ReaderAbortLines(const std::string& last_line, const st
           " Data file name: " + Pad(datafile, 34) + "...",
           " ERROR: Abnormal termination of KAVRO by RDCMNT      ",
           kFrame,
-          "  "};
+          " "};
 }
 
 enum class Then { NOTHING, OPEN, CLOSE };
@@ -233,7 +233,7 @@ TEST_F(RdcmntTest, ReadBelowTheLowestFileIsAReadError) {
 }
 
 const std::vector<std::string> kOpenAbortTail = {
-    kFrame, " ERROR: Abnormal termination of KAVRO by OPENFILE    ", kFrame, "  "};
+    kFrame, " ERROR: Abnormal termination of KAVRO by OPENFILE    ", kFrame, " "};
 
 TEST_F(RdcmntTest, OpenFailureReportsTheFileAndEndsTheRun) {
   struct Case {

@@ -1,0 +1,25 @@
+// Run parameters of the PARAMETERS: section that other parts of the engine
+// read.
+#pragma once
+
+#include <cstdint>
+
+#include "storage/fixedtext.h"
+
+namespace kavro {
+
+struct ParamState {
+  int32_t PRINT_DIMENSIONS = LFALSE;  // print the dimensions report on the first step
+  int32_t PRINT_PARAMETERS = LFALSE;  // print the section on the console once read
+  // Storage mode of the subsystem matrices: one block per subsystem sized by
+  // SUBSYSDIM: (true) or common arrays of ND1 x ND1 per subsystem (false).
+  // False at program start; changed only by a USE_SUBSYSDIM line.
+  int32_t USE_SUBSYSDIM = LFALSE;
+};
+
+extern ParamState PARAMS;
+inline int32_t& PRINT_DIMENSIONS = PARAMS.PRINT_DIMENSIONS;
+inline int32_t& PRINT_PARAMETERS = PARAMS.PRINT_PARAMETERS;
+inline int32_t& USE_SUBSYSDIM = PARAMS.USE_SUBSYSDIM;
+
+}  // namespace kavro

@@ -1,0 +1,14 @@
+// Transmission lines and cables: the line and cable data reader, the line
+// sizing scan and the travelling-wave line models. The line tables and the
+// reader's counters are engine arrays (storage/arrays_tl.h).
+#pragma once
+
+namespace kavro {
+
+// Line sizing of the case scan: called with CURLINE holding "TLINES:" or
+// "GLOBAL_TLINES:" and the current unit after that key line (returns at once
+// for any other key); passes over the section's line records up to a key
+// line other than those two, which it leaves in CURLINE.
+void TLINEDIM();
+
+}  // namespace kavro
