@@ -9,6 +9,10 @@
 namespace kavro {
 
 struct ParamState {
+  double DELT = -1.0;        // fixed time step, s
+  double PRINT_STEP = -1.0;  // output interval, s
+  double FINTIM = -1.0;      // finish time, s
+  double TIME = 0.0;         // simulation time, s
   int32_t PRINT_DIMENSIONS = LFALSE;  // print the dimensions report on the first step
   int32_t PRINT_PARAMETERS = LFALSE;  // print the section on the console once read
   // Storage mode of the subsystem matrices: one block per subsystem sized by
@@ -18,6 +22,10 @@ struct ParamState {
 };
 
 extern ParamState PARAMS;
+inline double& DELT = PARAMS.DELT;
+inline double& PRINT_STEP = PARAMS.PRINT_STEP;
+inline double& FINTIM = PARAMS.FINTIM;
+inline double& TIME = PARAMS.TIME;
 inline int32_t& PRINT_DIMENSIONS = PARAMS.PRINT_DIMENSIONS;
 inline int32_t& PRINT_PARAMETERS = PARAMS.PRINT_PARAMETERS;
 inline int32_t& USE_SUBSYSDIM = PARAMS.USE_SUBSYSDIM;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "storage/fixedtext.h"
+
 namespace kavro {
 
 constexpr int NDIMS = 70;
@@ -162,6 +164,9 @@ inline int32_t& RUNIV16 = DIMS.ND[68];
 // unit; on the first run scans the case (start from the case files) and
 // allocates every engine array; on every run checks that the case fits.
 void RDDIM();
+// The text after the first "=" of a line, blank-padded to 72; blank when
+// the line holds no "=" or nothing follows it.
+Text72 GET_VALUE(const Text72& line);
 // Computes ND1..ND70 from the raw table (called by ALLOC_ALL only).
 void SET_WORKDIMS();
 // Checks the raw values of the run against the working dimensions.
