@@ -2,6 +2,7 @@
 // release.
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "casefiles/casefiles.h"
 #include "network/network.h"
@@ -29,13 +30,15 @@ int32_t matrix_count() {
 void check_subsystem(int32_t s, const char* routine) {
   if (!block_mode() && !global_mode()) {
     WRITE_LIST(OUTUNIT, {"ERROR: Subsystem matrices used before allocation: ", routine,
-                         " of subsystem ", s});
+                         " of subsystem " + std::to_string(s)});
     ABNORMAL_END(routine, 0);
   }
   const int32_t n = matrix_count();
   if (s < 1 || s > n) {
-    WRITE_LIST(OUTUNIT, {"ERROR: Subsystem ", s, " is outside the subsystem matrices (1 to ", n,
-                         ") in ", routine});
+    WRITE_LIST(OUTUNIT, {"ERROR: Subsystem " + std::to_string(s) +
+                             " is outside the subsystem matrices (1 to " + std::to_string(n) +
+                             ") in ",
+                         routine});
     ABNORMAL_END(routine, 0);
   }
 }

@@ -1,4 +1,6 @@
 // The end of a run on an allocation that could not be made.
+#include <string>
+
 #include "runctl/runctl.h"
 #include "storage/storage.h"
 
@@ -10,7 +12,9 @@ void ALLOC_ABORT(std::string_view routine, std::string_view what, int32_t status
   else if (status == 2)
     WRITE_LIST(OUTUNIT, {"ERROR: Ran out of memory while allocating ", what});
   else
-    WRITE_LIST(OUTUNIT, {"ERROR: Allocation failed (status ", status, ") while allocating ", what});
+    WRITE_LIST(OUTUNIT, {"ERROR: Allocation failed (status " + std::to_string(status) +
+                             ") while allocating ",
+                         what});
   ABNORMAL_END(routine, 0);
 }
 

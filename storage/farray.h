@@ -29,6 +29,7 @@ class FArray {
 
  public:
   using value_type = T;
+  static constexpr int rank = Rank;
 
   constexpr explicit FArray(const char* name = "?") : name_(name) {}
   FArray(const FArray&) = delete;
