@@ -1,9 +1,7 @@
 // The numbered message writer: selects a number's layout, writes it with the
 // values it names, and closes it with the shared blocks (dimension table,
 // offending line, terminating or continuing).
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "runctl/runctl.h"
@@ -37,16 +35,6 @@ int32_t layout_number(int32_t n) {
   if (n == 402 || n == 450) return 401;
   if (n > 470) return 451;
   return n;
-}
-
-// x taken to the nearest integer, halves away from zero. A value outside the
-// 32-bit range (or not a number) gives the most negative integer, which no
-// message field can hold, so that the field shows asterisks.
-int32_t nearest_int(double x) {
-  const double r = std::round(x);
-  if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()))
-    return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(r);
 }
 
 // The dimension table; with `whole` false its first write is left out.
@@ -106,7 +94,7 @@ void OUTMSG(int32_t number, int32_t i1, int32_t i2, int32_t i3, double x1, doubl
         case '3': args.add(FmtValue(i3)); break;
         case 'x': args.add(FmtValue(x1)); break;
         case 'y': args.add(FmtValue(x2)); break;
-        case 'n': args.add(FmtValue(nearest_int(x1))); break;
+        case 'n': args.add(FmtValue(NINT(x1))); break;
         case 't': args.add(FmtValue(std::string_view(text))); break;
         default: break;
       }
