@@ -7,8 +7,12 @@
 
 namespace kavro {
 
+// Base of the input stack: no file is open on it; the case file takes the
+// unit above it.
+constexpr int32_t UNIT_STACK_BASE = 49;
+
 struct LineReaderState {
-  int32_t MAPUNIT = 49;  // unit on top of the input stack (49: none open)
+  int32_t MAPUNIT = UNIT_STACK_BASE;  // unit on top of the input stack
   Text72 CURLINE;        // the current key
   Text72 DATAFILE;       // file to open next / opened last
   Text72 RUNSV03;        // the last line read by RDCMNT
@@ -25,7 +29,10 @@ inline int32_t& ECHO_DATA = LINEREADER.ECHO_DATA;
 inline Text34& STOSV01 = LINEREADER.STOSV01;
 
 // Reads lines of unit MAPUNIT until one decides: comments are passed over, a
-// key line becomes CURLINE, a data line is stepped back for the caller.
+// key line becomes CURLINE, a data line is stepped back for the caller (whose
+// next read of MAPUNIT returns the whole record). ENDPAGE closes the top file
+// and reading goes on below; when it closes the lowest file, RDCMNT returns
+// with CURLINE "ENDPAGE:". Ends the run at end of file or on a read error.
 void RDCMNT();
 Text72 GET_KEY(const Text72& line);
 int32_t ISKEYLINE(const Text72& token);
@@ -34,6 +41,8 @@ Text72 GET_INCLFILE(const Text72& line);
 // Opens DATAFILE for reading on MAPUNIT + 1; ends the run when it cannot.
 void OPENFILE();
 void CLOSEFILE();
+// Passes over the data lines of the current section (INCLUDE lines too,
+// without opening anything); returns with the next key in CURLINE.
 void NEXTKEY();
 Text72 BLANKLINE();
 Text72 LASTLINE();

@@ -22,15 +22,9 @@ void ABNORMAL_END(std::string_view name, int32_t code) {
   if (code == 2 || code == 3) WRITE_LIST(OUTUNIT, {"Map/snap file name: ", STOSV01});
   WRITE_LIST(OUTUNIT, {"ERROR: Abnormal termination of KAVRO by ", rname});
   WRITE_LIST(OUTUNIT, {frame});
-  WRITE_LIST(OUTUNIT, {" "});
+  WRITE_LIST(OUTUNIT, {});  // a line holding one blank
 
-  if (!LTEST(HOSTCONN)) {
-    FREE_ALL();
-    FREE_MONTAB();
-    int32_t status = 0;
-    FREE_SSMAT(status);
-    throw EngineExit{0};
-  }
+  if (!LTEST(HOSTCONN)) ALONE_EXIT();
   HOST_PUTINT(0, 10);
   HOST_SEND(0);
   HOST_PUTINT(0, 0);
@@ -39,6 +33,14 @@ void ABNORMAL_END(std::string_view name, int32_t code) {
   HOST_SEND(0);
   CATMSG_TEXT(CAT_DATA_ERRS, "RUN ABORTED");
   throw EngineExit{2000};  // the fatal rule above does not return
+}
+
+void ALONE_EXIT() {
+  FREE_ALL();
+  FREE_MONTAB();
+  int32_t status = 0;
+  FREE_SSMAT(status);
+  throw EngineExit{0};
 }
 
 void KAVRO_STOP() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "storage/fixedtext.h"
@@ -43,6 +45,8 @@ class MessageCatalog {
 };
 
 // The catalogue of the program, built by the program start (null before).
+// Not owned here: ENGINE_RESET sets it back to null. While it is null,
+// CATMSG uses a catalogue of CATALOG_TABLE() built on first use.
 extern MessageCatalog* theCatalog;
 
 // One argument of a catalogue message, typed: no varargs, no raw pointers.
@@ -54,20 +58,31 @@ struct CatArg {
   std::string_view s;
   CatArg(int v) : kind(INT), i(v) {}                     // NOLINT
   CatArg(long v) : kind(INT), i(v) {}                    // NOLINT
+  CatArg(long long v) : kind(INT), i(v) {}               // NOLINT
   CatArg(short v) : kind(INT), i(v) {}                   // NOLINT
   CatArg(double v) : kind(REAL), r(v) {}                 // NOLINT
   CatArg(float v) : kind(REAL), r(v) {}                  // NOLINT
   CatArg(std::string_view v) : kind(TEXT), s(v) {}       // NOLINT
-  CatArg(const char* v) : kind(TEXT), s(v) {}            // NOLINT
+  CatArg(const char* v) : kind(TEXT), s(v ? v : "") {}   // NOLINT
+  CatArg(const std::string& v) : kind(TEXT), s(v) {}     // NOLINT
   template <int N>
   CatArg(const FixedText<N>& v) : kind(TEXT), s(v.view()) {}  // NOLINT
 };
 
-// Issues catalogue message (group, number) with its arguments. A message of
-// group data_errs with number 0 or above 9 is fatal: it never returns.
+// Issues catalogue message (group, number) with its arguments, one per
+// placeholder in text order; further arguments are ignored. Stand-alone the
+// text is printed on the console; under the host only the forwarded keys
+// (1002, 5040-5043, 5070, 5080-5086) go out as host message 5, the others
+// are dropped. A message of group data_errs with number 0 or above 9 is
+// fatal: it never returns (under the host it ends the engine with status
+// 2000 + number; stand-alone it releases storage and ends with status 0).
+// With number 0 the first argument, a text, is the message itself.
 void CATMSG(int32_t group, int32_t number, std::initializer_list<CatArg> args = {});
 // Issues the caller's own text as message (group, 0).
 void CATMSG_TEXT(int32_t group, std::string_view text,
                  std::initializer_list<CatArg> args = {});
+// The same with an argument list built at run time.
+void CATMSG(int32_t group, int32_t number, std::span<const CatArg> args);
+void CATMSG_TEXT(int32_t group, std::string_view text, std::span<const CatArg> args);
 
 }  // namespace kavro

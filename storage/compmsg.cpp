@@ -14,14 +14,19 @@ KAVRO_RESET_HOOK(reset_compid);
 
 void NONSTD_MSG(int32_t id1, int32_t id2, int32_t kind, std::string_view text) {
   if (LTEST(HOSTCONN)) {
-    if (kind > 0) {
+    // A line that finds no message under way is a message of its own.
+    const int32_t k = kind <= 0 && !LTEST(COMPID.MSGOPEN) ? 1 : kind;
+    if (k > 0) {
+      if (LTEST(COMPID.MSGOPEN)) HOST_SEND(0);  // never two messages in one frame
       HOST_PUTINT(0, 14);
       HOST_PUTINT(0, id1);
       HOST_PUTINT(0, id2);
-      HOST_PUTINT(0, kind);
+      HOST_PUTINT(0, k);
     }
     HOST_PUTSTR(0, text);
-    if (kind == 1 || kind < 0) HOST_SEND(0);
+    const bool last = k == 1 || k < 0;
+    if (last) HOST_SEND(0);
+    COMPID.MSGOPEN = LVAL(!last);
     return;
   }
   if (kind > 0)

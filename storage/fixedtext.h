@@ -47,7 +47,8 @@ class FixedText {
   // Copies s, cut to N characters or padded with blanks.
   void assign(std::string_view s) {
     const std::size_t n = std::min<std::size_t>(s.size(), N);
-    std::memcpy(c_, s.data(), n);
+    // An empty view may carry no pointer at all; memcpy must not see it.
+    if (n > 0) std::memcpy(c_, s.data(), n);
     std::memset(c_ + n, ' ', N - n);
   }
   FixedText& operator=(std::string_view s) {

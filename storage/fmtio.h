@@ -8,6 +8,11 @@
 // parenthesised groups (a new record and a return to the last outer group
 // when the layout is used up while values remain), quoted literals
 // ('...' or "..."). A value too wide for its field gives w asterisks.
+// Output ends at the first field that finds no value left; a final X or T
+// adds no trailing blanks. G shows integers as Iw, logicals as Lw and texts
+// as Aw; the other descriptors take only their own kind of value. Letters
+// may be of either case, blanks outside quoted texts are ignored, and a
+// layout without its outer parentheses is taken as if it had them.
 #pragma once
 
 #include <complex>
@@ -16,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "storage/fixedtext.h"
@@ -60,6 +66,17 @@ class FmtArgs {
     v_.push_back(v);
     return *this;
   }
+  // A single number, taken as it is (without this, the complex overload
+  // below would make add(1.5) or add(3) ambiguous).
+  template <class T>
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+  FmtArgs& add(T v) {
+    if constexpr (std::is_floating_point_v<T>)
+      v_.emplace_back(static_cast<double>(v));
+    else
+      v_.emplace_back(static_cast<long long>(v));
+    return *this;
+  }
   FmtArgs& add(std::span<const double> a) {
     for (double x : a) v_.emplace_back(x);
     return *this;
@@ -91,11 +108,16 @@ std::string FORMAT_TEXT(std::string_view format, const FmtArgs& args);
 // write status, or 0.
 int WRITE_FMT(int unit, std::string_view format, const FmtArgs& args);
 
-// Single fields, for code that builds records by hand.
+// Single fields, for code that builds records by hand: FMT_I is Iw (m < 0)
+// or Iw.m, FMT_F is Fw.d, FMT_E is Ew.dEe and FMT_G is Gw.dEe. An exponent
+// width e of 0 stands for Ew.d / Gw.d without one: two exponent digits after
+// the letter E, or beyond 99 a sign and three digits without the letter.
+// A width of 0 (I and F only) gives the value in as few characters as it
+// needs.
 std::string FMT_I(int64_t v, int w, int m = -1);
 std::string FMT_F(double v, int w, int d);
-std::string FMT_E(double v, int w, int d, int e = 2);
-std::string FMT_G(double v, int w, int d, int e = 2);
+std::string FMT_E(double v, int w, int d, int e = 0);
+std::string FMT_G(double v, int w, int d, int e = 0);
 
 // ---- free-format writing ----
 // One record: one leading blank, values separated by one blank, texts
@@ -138,6 +160,10 @@ struct ReadItem {
 // the read, leaving the remaining items unchanged; "r*v" repeats v r times;
 // an empty value between commas leaves its item unchanged; T/F (or .TRUE./
 // .FALSE.) are logicals stored as -1/0; "(re,im)" is a complex value.
+// Tabs count as blanks, and the end of a record as a blank. A quoted text
+// left open ends with its record. Reals take the Fortran forms (1.5, -.5,
+// 5, 1.5E3, 1.5D3, 1.5+3) and NaN / Inf / Infinity; a value too small for a
+// double reads as zero, one too large is an error.
 // Returns IO_OK, IO_END (end of file before all items were read) or IO_ERROR
 // (a value that does not read as its item, or a read error).
 int READ_LIST(int unit, std::initializer_list<ReadItem> items);

@@ -14,3 +14,4 @@
 #include "storage/matrix.h"
 #include "storage/release.h"
 #include "storage/dims.h"
+#include "storage/outmsg.h"
