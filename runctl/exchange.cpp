@@ -153,33 +153,30 @@ bool Exchange::Receive(bool blocking) {
     if (got == 0) return Fail(TRANSPORT_CLOSED);
     received_ += static_cast<int>(got);
     if (received_ < expected_) continue;
-    bool more = true;
-    const bool ok = UnitDone(more);
-    if (!more) return ok;
+    const Step step = UnitDone();
+    if (step != Step::MORE) return step == Step::MESSAGE;
   }
 }
 
-bool Exchange::UnitDone(bool& more) {
-  more = true;
+Exchange::Step Exchange::UnitDone() {
   switch (unit_) {
     case Unit::OPENING:
       received_ = 0;
       expected_ = LENGTH_BYTES;
       unit_ = Unit::LENGTH;
-      if (!CheckHandshake()) more = false;
-      return false;
+      return CheckHandshake() ? Step::MORE : Step::FAILED;
     case Unit::LENGTH: {
       recv_.SetLength(0);
       int32_t length = 0;
       recv_.Get(&length, LENGTH_BYTES, reverse_);
       if (length < EXCHANGE_MIN_MESSAGE || length > EXCHANGE_MAX_MESSAGE) {
-        more = false;
-        return Fail(BAD_LENGTH);
+        Fail(BAD_LENGTH);
+        return Step::FAILED;
       }
       expected_ = length;
       recv_.Reserve(length - LENGTH_BYTES);
       unit_ = Unit::BODY;
-      return false;
+      return Step::MORE;
     }
     case Unit::BODY:
       message_ = expected_;
@@ -188,11 +185,9 @@ bool Exchange::UnitDone(bool& more) {
       unit_ = Unit::LENGTH;
       recv_.SetLength(LENGTH_BYTES);
       overrun_told_ = false;
-      more = false;
-      return true;
+      return Step::MESSAGE;
   }
-  more = false;
-  return false;
+  return Step::FAILED;
 }
 
 bool Exchange::CheckHandshake() {

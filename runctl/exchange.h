@@ -109,9 +109,9 @@ class Exchange final : public HostPort {
   void Overrun();
   // Takes n bytes of the current message; false past its end.
   bool Take(void* bytes, int n, bool reverse);
-  // The unit received whole: true when a message is ready, false when the
-  // link failed; `more` tells whether to go on receiving.
-  bool UnitDone(bool& more);
+  // What a unit received whole leads to.
+  enum class Step { MORE, MESSAGE, FAILED };
+  Step UnitDone();
 
   static int ExchangeCount;
 
