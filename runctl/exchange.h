@@ -57,7 +57,7 @@ class ExchangeBuffer {
   int length_ = 0;
 };
 
-class Exchange final : public HostPort {
+class Exchange final : public HostLink {
  public:
   // The first live instance starts the socket layer.
   Exchange();

@@ -7,34 +7,34 @@
 
 namespace kavro {
 
-HostPort* HOST_PORT = nullptr;
+HostLink* HOST_PORT = nullptr;
 
 namespace {
 void reset_host_port() { HOST_PORT = nullptr; }
 
 // The port of a channel; only channel 0 exists.
-HostPort* port(int ch) { return ch == 0 ? HOST_PORT : nullptr; }
+HostLink* port(int ch) { return ch == 0 ? HOST_PORT : nullptr; }
 }  // namespace
 
 KAVRO_RESET_HOOK(reset_host_port);
 
 int HOST_SEND(int ch) {
-  HostPort* p = port(ch);
+  HostLink* p = port(ch);
   return p ? p->Send() : 0;
 }
 
 bool HOST_RECV(int ch, bool blocking) {
-  HostPort* p = port(ch);
+  HostLink* p = port(ch);
   return p ? p->Receive(blocking) : false;
 }
 
 bool HOST_DEAD(int ch) {
-  HostPort* p = port(ch);
+  HostLink* p = port(ch);
   return p == nullptr || p->Dead();
 }
 
 int HOST_REMAINING(int ch) {
-  HostPort* p = port(ch);
+  HostLink* p = port(ch);
   return p ? p->Remaining() : 0;
 }
 
@@ -42,8 +42,8 @@ namespace {
 // One field of the received message through the port's get, zero when the
 // message has no such field.
 template <typename T>
-bool get_field(int ch, T& v, bool (HostPort::*get)(T&)) {
-  HostPort* p = port(ch);
+bool get_field(int ch, T& v, bool (HostLink::*get)(T&)) {
+  HostLink* p = port(ch);
   T t{};
   const bool ok = p && (p->*get)(t);
   v = ok ? t : T{};
@@ -51,12 +51,12 @@ bool get_field(int ch, T& v, bool (HostPort::*get)(T&)) {
 }
 }  // namespace
 
-bool HOST_GETINT(int ch, int32_t& v) { return get_field(ch, v, &HostPort::GetInt); }
+bool HOST_GETINT(int ch, int32_t& v) { return get_field(ch, v, &HostLink::GetInt); }
 
-bool HOST_GETREAL(int ch, double& v) { return get_field(ch, v, &HostPort::GetDouble); }
+bool HOST_GETREAL(int ch, double& v) { return get_field(ch, v, &HostLink::GetDouble); }
 
 bool HOST_GETSTR(int ch, int n, char* text) {
-  HostPort* p = port(ch);
+  HostLink* p = port(ch);
   char got[HOST_TEXT_MAX + 1] = {};
   const bool ok = p && p->GetString(got, static_cast<int>(sizeof got));
   if (n >= 1) C2FSTR(text, ok ? std::string_view(got) : std::string_view(), n);
@@ -64,11 +64,11 @@ bool HOST_GETSTR(int ch, int n, char* text) {
 }
 
 void HOST_PUTINT(int ch, int32_t v) {
-  if (HostPort* p = port(ch)) p->PutInt(v);
+  if (HostLink* p = port(ch)) p->PutInt(v);
 }
 
 void HOST_PUTREAL(int ch, double v) {
-  if (HostPort* p = port(ch)) p->PutDouble(v);
+  if (HostLink* p = port(ch)) p->PutDouble(v);
 }
 
 void HOST_PUTFMT(int ch, double v) {
@@ -80,7 +80,7 @@ void HOST_PUTFMT(int ch, double v) {
 }
 
 void HOST_PUTSTR(int ch, std::string_view text) {
-  HostPort* p = port(ch);
+  HostLink* p = port(ch);
   if (!p) return;
   const std::size_t z = text.find('\0');
   if (z != std::string_view::npos) text = text.substr(0, z);

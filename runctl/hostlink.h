@@ -1,5 +1,5 @@
 // The engine's only way to the host: the HOST_* routines, always on channel
-// 0. Behind them stands a HostPort: the TCP client (Exchange) in the connected
+// 0. Behind them stands a HostLink: the TCP client (Exchange) in the connected
 // mode, a recording fake in tests, nothing when the engine runs stand-alone.
 #pragma once
 
@@ -12,15 +12,15 @@ namespace kavro {
 
 // What the HOST_* routines need of a host connection; Exchange is the real
 // one.
-class HostPort {
+class HostLink {
  public:
-  virtual ~HostPort() = default;
+  virtual ~HostLink() = default;
   // Append one item to the pending outgoing message; each returns the port,
   // so that puts chain.
-  virtual HostPort& PutInt(int32_t v) = 0;
-  virtual HostPort& PutDouble(double v) = 0;
+  virtual HostLink& PutInt(int32_t v) = 0;
+  virtual HostLink& PutDouble(double v) = 0;
   // The text up to its first NUL, followed by a NUL.
-  virtual HostPort& PutString(std::string_view text) = 0;
+  virtual HostLink& PutString(std::string_view text) = 0;
   // Sends the pending message as one frame and starts an empty one. The bytes
   // sent, or 0 when the message could not be sent.
   virtual int Send() = 0;
@@ -48,7 +48,7 @@ class HostPort {
 };
 
 // The host connection in use, or null when the engine runs stand-alone.
-extern HostPort* HOST_PORT;
+extern HostLink* HOST_PORT;
 
 // Longest text the HOST_* routines pass either way.
 constexpr int HOST_TEXT_MAX = 511;
@@ -56,7 +56,7 @@ constexpr int HOST_TEXT_MAX = 511;
 // ---- engine-callable routines; `ch` is the host channel, always 0 ----
 // Sends the pending message; the bytes sent, 0 on failure or without host.
 int HOST_SEND(int ch);
-// Takes the next message (see HostPort::Receive); false without host.
+// Takes the next message (see HostLink::Receive); false without host.
 bool HOST_RECV(int ch, bool blocking);
 // True when there is no host to wait for: no connection, or a dead one.
 bool HOST_DEAD(int ch);

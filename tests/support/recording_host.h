@@ -17,7 +17,7 @@ using HostFrame = std::vector<HostItem>;
 // Bytes a frame takes on the wire, its length word included.
 int FrameBytes(const HostFrame& f);
 
-class RecordingHost : public HostPort {
+class RecordingHost : public HostLink {
  public:
   // Installs itself as the host port; the previous port comes back on
   // destruction.
@@ -50,7 +50,7 @@ class RecordingHost : public HostPort {
   HostFrame current_;
   std::size_t pos_ = 0;
   bool dead_ = false;
-  HostPort* prev_;
+  HostLink* prev_;
 };
 
 // Shows a frame as "[14, 0, 0, 1, 'text']" for test messages.
