@@ -2,5 +2,7 @@
 // link, output-channel files, console dialogue.
 #pragma once
 
+#include "runctl/bindings.h"
+#include "runctl/exchange.h"
 #include "runctl/hostlink.h"
 #include "runctl/runstate.h"

@@ -16,3 +16,4 @@
 #include "storage/dims.h"
 #include "storage/arrays.h"
 #include "storage/alloc.h"
+#include "storage/outmsg.h"

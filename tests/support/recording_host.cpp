@@ -5,36 +5,86 @@
 
 namespace kavro::test {
 
+namespace {
+int item_bytes(const HostItem& item) {
+  if (std::holds_alternative<int32_t>(item)) return 4;
+  if (std::holds_alternative<double>(item)) return 8;
+  return static_cast<int>(std::get<std::string>(item).size()) + 1;
+}
+}  // namespace
+
+int FrameBytes(const HostFrame& f) {
+  int n = 4;
+  for (const HostItem& item : f) n += item_bytes(item);
+  return n;
+}
+
 RecordingHost::RecordingHost() : prev_(HOST_PORT) { HOST_PORT = this; }
 RecordingHost::~RecordingHost() { HOST_PORT = prev_; }
 
-int RecordingHost::Send() {
-  sent.push_back(pending_);
-  pending_.clear();
-  return 1;
+RecordingHost& RecordingHost::PutInt(int32_t v) {
+  pending_.emplace_back(v);
+  return *this;
 }
 
-int RecordingHost::Recv() {
-  if (incoming_.empty()) return 0;
+RecordingHost& RecordingHost::PutDouble(double v) {
+  pending_.emplace_back(v);
+  return *this;
+}
+
+RecordingHost& RecordingHost::PutString(std::string_view t) {
+  const std::size_t z = t.find('\0');
+  pending_.emplace_back(std::string(z == std::string_view::npos ? t : t.substr(0, z)));
+  return *this;
+}
+
+int RecordingHost::Send() {
+  const int n = FrameBytes(pending_);
+  sent.push_back(std::move(pending_));
+  pending_.clear();
+  return n;
+}
+
+bool RecordingHost::Receive(bool blocking) {
+  current_.clear();
+  pos_ = 0;
+  if (dead_) return false;
+  if (incoming_.empty()) {
+    if (blocking) dead_ = true;
+    return false;
+  }
   current_ = std::move(incoming_.front());
   incoming_.pop_front();
-  pos_ = 0;
-  return 4 + static_cast<int>(current_.size()) * 4;
+  return true;
+}
+
+int RecordingHost::Pending() {
+  if (dead_) return -1;
+  return incoming_.empty() ? 0 : FrameBytes(incoming_.front());
+}
+
+int RecordingHost::Remaining() const {
+  int n = 0;
+  for (std::size_t i = pos_; i < current_.size(); ++i) n += item_bytes(current_[i]);
+  return n;
 }
 
 bool RecordingHost::GetInt(int32_t& v) {
+  v = 0;
   if (pos_ >= current_.size() || !std::holds_alternative<int32_t>(current_[pos_])) return false;
   v = std::get<int32_t>(current_[pos_++]);
   return true;
 }
 
 bool RecordingHost::GetDouble(double& v) {
+  v = 0.0;
   if (pos_ >= current_.size() || !std::holds_alternative<double>(current_[pos_])) return false;
   v = std::get<double>(current_[pos_++]);
   return true;
 }
 
 bool RecordingHost::GetString(char* dest, int cap) {
+  if (cap >= 1) dest[0] = '\0';
   if (pos_ >= current_.size() || !std::holds_alternative<std::string>(current_[pos_]))
     return false;
   const std::string& s = std::get<std::string>(current_[pos_++]);

@@ -14,19 +14,27 @@ namespace kavro::test {
 using HostItem = std::variant<int32_t, double, std::string>;
 using HostFrame = std::vector<HostItem>;
 
-class RecordingHost : public HostPort {
+// Bytes a frame takes on the wire, its length word included.
+int FrameBytes(const HostFrame& f);
+
+class RecordingHost : public HostLink {
  public:
   // Installs itself as the host port; the previous port comes back on
   // destruction.
   RecordingHost();
   ~RecordingHost() override;
 
-  void PutInt(int32_t v) override { pending_.emplace_back(v); }
-  void PutDouble(double v) override { pending_.emplace_back(v); }
-  void PutString(std::string_view t) override { pending_.emplace_back(std::string(t)); }
+  RecordingHost& PutInt(int32_t v) override;
+  RecordingHost& PutDouble(double v) override;
+  RecordingHost& PutString(std::string_view t) override;
   int Send() override;
-  int Recv() override;
-  bool Pending() override { return !incoming_.empty(); }
+  // Takes the next queued message. A blocking receive with nothing queued
+  // stands for the host closing the link: the port is dead from then on.
+  bool Receive(bool blocking) override;
+  int Pending() override;
+  bool Dead() const override { return dead_; }
+  int Remaining() const override;
+  // Items are typed: a get of another type than the next item fails.
   bool GetInt(int32_t& v) override;
   bool GetDouble(double& v) override;
   bool GetString(char* dest, int cap) override;
@@ -41,7 +49,8 @@ class RecordingHost : public HostPort {
   std::deque<HostFrame> incoming_;
   HostFrame current_;
   std::size_t pos_ = 0;
-  HostPort* prev_;
+  bool dead_ = false;
+  HostLink* prev_;
 };
 
 // Shows a frame as "[14, 0, 0, 1, 'text']" for test messages.
