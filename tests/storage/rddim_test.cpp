@@ -27,6 +27,26 @@ class RddimTest : public DimsTest {
   }
 };
 
+TEST(GetValue, TextAfterTheFirstEqualsSign) {
+  struct Case {
+    std::string line;
+    std::string value;
+  };
+  const std::vector<Case> cases = {
+      {"NODES = 10", " 10"},
+      {"NODES", ""},
+      {"NODES =", ""},
+      {"TITLE = 'a = b'", " 'a = b'"},
+      {std::string(71, 'K') + "=", ""},        // nothing after column 72
+      {std::string(72, 'K') + "= 5", ""},      // an "=" past column 72 is not in the line
+      {"=5", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(GET_VALUE(Text72(c.line)).str(), Pad(c.value, 72));
+  }
+}
+
 TEST_F(RddimTest, EmptySectionGivesZeroRawAndFloorWorkingDimensions) {
   for (const char* source : {"DATA", "SNAP"}) {
     SCOPED_TRACE(source);
