@@ -4,3 +4,5 @@
 
 #include "casefiles/linereader.h"
 #include "casefiles/parameters.h"
+#include "casefiles/readdata.h"
+#include "casefiles/snapshot.h"
