@@ -3,6 +3,8 @@
 #pragma once
 
 #include "runctl/bindings.h"
+#include "runctl/dialog.h"
 #include "runctl/exchange.h"
 #include "runctl/hostlink.h"
+#include "runctl/outfiles.h"
 #include "runctl/runstate.h"

@@ -35,6 +35,14 @@ struct RunCtlState {
   int32_t RUNIV07 = 0;         // host-requested snapshots written in the run
   int32_t RUNIV08 = LFALSE;    // true while a host-requested snapshot is written
   int32_t OUTUNIT = 6;         // console output unit
+  int32_t INUNIT = 5;          // console input unit
+  // Output-channel files and the console plot.
+  Text34 OUTNAME{"out"};       // base name of the output files
+  Text34 MRUNNAME;             // name of the multiple-run output
+  int32_t OUTFILES = LFALSE;   // output files wanted
+  int32_t OUTOPENED = 0;       // 0: none open; else the unit base of the open files
+  int32_t PLOTON = LFALSE;     // console plot of the channels in the last run
+  int32_t RUNIV10 = 0;         // wrong answers of the console dialogue
 };
 
 extern RunCtlState RUNCTL;
@@ -65,5 +73,12 @@ inline int32_t& RUNIV06 = RUNCTL.RUNIV06;
 inline int32_t& RUNIV07 = RUNCTL.RUNIV07;
 inline int32_t& RUNIV08 = RUNCTL.RUNIV08;
 inline int32_t& OUTUNIT = RUNCTL.OUTUNIT;
+inline int32_t& INUNIT = RUNCTL.INUNIT;
+inline Text34& OUTNAME = RUNCTL.OUTNAME;
+inline Text34& MRUNNAME = RUNCTL.MRUNNAME;
+inline int32_t& OUTFILES = RUNCTL.OUTFILES;
+inline int32_t& OUTOPENED = RUNCTL.OUTOPENED;
+inline int32_t& PLOTON = RUNCTL.PLOTON;
+inline int32_t& RUNIV10 = RUNCTL.RUNIV10;
 
 }  // namespace kavro
