@@ -5,6 +5,16 @@
 
 namespace kavro {
 
+// What the snapshot reader tells the run control about the snapshot read.
+struct SnapState {
+  int32_t SNAP_IIISNP = 0;  // step count of the snapshot; 0 for a start from the case files
+  int32_t PGBSAME = 0;      // output channels that the snapshot held
+};
+
+extern SnapState SNAPSTATE;
+inline int32_t& SNAP_IIISNP = SNAPSTATE.SNAP_IIISNP;
+inline int32_t& PGBSAME = SNAPSTATE.PGBSAME;
+
 // Checks the snapshot STARTFILE once before the first run: ok true and time
 // the snapshot's TIME when it can be used.
 void SNAP_OK(int32_t& ok, double& time);

@@ -8,6 +8,11 @@
 namespace kavro {
 
 struct RunCtlState {
+  double VERSION = 0.0;        // engine version, 4.5 once the engine main program runs
+  FixedText<32> BUILDTEXT;     // "Build# yyyymmdd" of the program
+  int32_t STARTTIME[6] = {};   // year, month, day, hour, minute, second at start
+  double DELT_SAVED = 0.0;     // time step of the run, as the case files gave it
+  double RUNQV01 = 0.0;        // shortest line travel time kept by the line reader, s
   int32_t HOSTCONN = LFALSE;   // true when the engine runs under the host
   FixedText<4> STARTSRC{"DATA"};  // "DATA" or "SNAP"
   Text34 STARTFILE;            // file the run starts from
@@ -47,6 +52,11 @@ struct RunCtlState {
 
 extern RunCtlState RUNCTL;
 
+inline double& VERSION = RUNCTL.VERSION;
+inline FixedText<32>& BUILDTEXT = RUNCTL.BUILDTEXT;
+inline int32_t (&STARTTIME)[6] = RUNCTL.STARTTIME;
+inline double& DELT_SAVED = RUNCTL.DELT_SAVED;
+inline double& RUNQV01 = RUNCTL.RUNQV01;
 inline int32_t& HOSTCONN = RUNCTL.HOSTCONN;
 inline FixedText<4>& STARTSRC = RUNCTL.STARTSRC;
 inline Text34& STARTFILE = RUNCTL.STARTFILE;
