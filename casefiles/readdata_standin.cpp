@@ -1,9 +1,10 @@
 // STAND-IN until the case reader lands: reads the DIMENSIONS: section (which
 // sizes and allocates the storage), clears the arrays, takes TIME_STEP,
 // PRINT_STEP, FINISH_TIME and PRINT_DIMENSIONS from PARAMETERS:, allocates
-// the subsystem matrices after SUBSYSDIM: and passes over every other
-// section up to ENDCASE:. The map-file reader replaces this
+// the subsystem matrices after SUBSYSDIM:, takes the multiple-run channel
+// list of MPGBS: and passes over every other section up to ENDCASE:. The map-file reader replaces this
 // file.
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,6 +47,23 @@ void read_subsystem_sizes() {
   RDCMNT();
 }
 
+// MPGBS: records "n c1 .. cn", the last one counting.
+void read_multirun_channels() {
+  for (;;) {
+    RDCMNT();
+    if (!(CURLINE == "MPGBS:")) return;
+    std::string rec;
+    int32_t n = 0;
+    if (UNIT_READ(MAPUNIT, rec) != IO_OK || READ_LIST_TEXT(rec, {n}) != IO_OK || n > ND13)
+      ABNORMAL_END("RDMPGB", 2);
+    NMPGBS = n;
+    std::vector<int32_t> list(static_cast<std::size_t>(std::max(n, 0)) + 1);
+    if (READ_LIST_TEXT(rec, {list[0], std::span<int32_t>(list).subspan(1)}) != IO_OK)
+      ABNORMAL_END("RDMPGB", 2);
+    for (int32_t j = 1; j <= n; ++j) MPGBS(j) = list[static_cast<std::size_t>(j)];
+  }
+}
+
 }  // namespace
 
 void READDATA() {
@@ -68,6 +86,10 @@ void READDATA() {
         if (UNIT_READ(MAPUNIT, rec) != IO_OK) ABNORMAL_END("RDPARM", 1);
         read_parameter(Text72(rec));
       }
+      continue;
+    }
+    if (CURLINE == "MPGBS:") {
+      read_multirun_channels();
       continue;
     }
     if (CURLINE == "SUBSYSDIM:") {

@@ -2,6 +2,7 @@
 // message, the closing exchange with the host and the exit status.
 #include "runctl/program.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <clocale>
@@ -153,15 +154,17 @@ int RunConnected(int argc, char** argv) {
   CatalogLife catalog;
   auto exchange = std::make_unique<Exchange>();
   theExchange = exchange.get();
-  bool connected = false;
-  if (PROGRAM.HostNameTooLong) {
-    errno = ENAMETOOLONG;
-  } else {
-    connected = exchange->Connect(PROGRAM.HostName, static_cast<uint16_t>(PROGRAM.HostPort));
-  }
+  // A host name that does not fit is refused rather than cut: a cut name
+  // would reach another host.
+  const bool connected =
+      !PROGRAM.HostNameTooLong &&
+      exchange->Connect(PROGRAM.HostName, static_cast<uint16_t>(PROGRAM.HostPort));
   if (!connected) {
     const int err = errno;
-    ERROR_TEXT(program_name() + ": " + std::strerror(err) + "\n");
+    ERROR_TEXT(program_name() + ": " +
+               (PROGRAM.HostNameTooLong ? std::string("host name longer than 127 characters")
+                                        : std::string(std::strerror(err))) +
+               "\n");
     ERROR_TEXT("Failed to connect to " + host_and_port() + "\n");
     exchange.reset();
     theExchange = nullptr;
