@@ -1,8 +1,8 @@
 // STAND-IN until the case reader lands: reads the DIMENSIONS: section (which
 // sizes and allocates the storage), clears the arrays, takes TIME_STEP,
-// PRINT_STEP, FINISH_TIME and PRINT_DIMENSIONS from PARAMETERS:, allocates
-// the subsystem matrices after SUBSYSDIM:, takes the multiple-run channel
-// list of MPGBS: and passes over every other section up to ENDCASE:. The map-file reader replaces this
+// PRINT_STEP, FINISH_TIME and PRINT_DIMENSIONS from PARAMETERS:, the lists
+// of SUBSYSDIM: (then allocating the subsystem matrices), SUBS: and MPGBS:,
+// and passes over every other section up to ENDCASE:. The map-file reader replaces this
 // file.
 #include <algorithm>
 #include <span>
@@ -32,35 +32,49 @@ void read_parameter(const Text72& line) {
   if (key == "FINISH_TIME") FINTIM = x;
 }
 
-void read_subsystem_sizes() {
-  RDCMNT();
+// One record "n v1 .. vn" of the current section, n from 0 to `bound`.
+std::vector<int32_t> read_count_list(std::string_view routine, int32_t bound) {
   std::string rec;
-  int32_t c = 0;
-  if (UNIT_READ(MAPUNIT, rec) != IO_OK || READ_LIST_TEXT(rec, {c}) != IO_OK || c < 0 || c > ND2)
-    ABNORMAL_END("READSSDIM", 2);
-  std::vector<int32_t> sizes(static_cast<std::size_t>(c) + 1);
-  if (READ_LIST_TEXT(rec, {sizes[0], std::span<int32_t>(sizes).subspan(1)}) != IO_OK)
-    ABNORMAL_END("READSSDIM", 2);
-  for (int32_t s = 1; s <= c; ++s) SUBSYSDIM(s) = sizes[static_cast<std::size_t>(s)];
-  int32_t status = 0;
-  ALLOC_SSMAT(ND2, SUBSYSDIM, status);
-  RDCMNT();
+  int32_t n = 0;
+  if (UNIT_READ(MAPUNIT, rec) != IO_OK || READ_LIST_TEXT(rec, {n}) != IO_OK || n < 0 ||
+      n > bound)
+    ABNORMAL_END(routine, 2);
+  std::vector<int32_t> list(static_cast<std::size_t>(n) + 1);
+  if (READ_LIST_TEXT(rec, {list[0], std::span<int32_t>(list).subspan(1)}) != IO_OK)
+    ABNORMAL_END(routine, 2);
+  return list;
 }
 
-// MPGBS: records "n c1 .. cn", the last one counting.
-void read_multirun_channels() {
+// The records of a section of such lists, each stored from entry 1 over
+// the one before.
+template <class Store>
+void read_list_section(std::string_view key, std::string_view routine, int32_t bound,
+                       Store store) {
   for (;;) {
     RDCMNT();
-    if (!(CURLINE == "MPGBS:")) return;
-    std::string rec;
-    int32_t n = 0;
-    if (UNIT_READ(MAPUNIT, rec) != IO_OK || READ_LIST_TEXT(rec, {n}) != IO_OK || n > ND13)
-      ABNORMAL_END("RDMPGB", 2);
-    NMPGBS = n;
-    std::vector<int32_t> list(static_cast<std::size_t>(std::max(n, 0)) + 1);
-    if (READ_LIST_TEXT(rec, {list[0], std::span<int32_t>(list).subspan(1)}) != IO_OK)
-      ABNORMAL_END("RDMPGB", 2);
-    for (int32_t j = 1; j <= n; ++j) MPGBS(j) = list[static_cast<std::size_t>(j)];
+    if (!(CURLINE == key)) return;
+    store(read_count_list(routine, bound));
+  }
+}
+
+void read_section(const std::string& key) {
+  if (key == "SUBSYSDIM:") {
+    read_list_section(key, "READSSDIM", ND2, [](const std::vector<int32_t>& v) {
+      for (std::size_t s = 1; s < v.size(); ++s) SUBSYSDIM(static_cast<int32_t>(s)) = v[s];
+      int32_t status = 0;
+      ALLOC_SSMAT(ND2, SUBSYSDIM, status);
+    });
+  } else if (key == "SUBS:") {
+    read_list_section(key, "SETSUBS", ND7, [](const std::vector<int32_t>& v) {
+      for (std::size_t k = 1; k < v.size(); ++k) SUBS(static_cast<int32_t>(k)) = v[k];
+    });
+  } else if (key == "MPGBS:") {
+    read_list_section(key, "RDMPGB", ND13, [](const std::vector<int32_t>& v) {
+      NMPGBS = static_cast<int32_t>(v.size()) - 1;
+      for (std::size_t j = 1; j < v.size(); ++j) MPGBS(static_cast<int32_t>(j)) = v[j];
+    });
+  } else {
+    NEXTKEY();
   }
 }
 
@@ -88,15 +102,7 @@ void READDATA() {
       }
       continue;
     }
-    if (CURLINE == "MPGBS:") {
-      read_multirun_channels();
-      continue;
-    }
-    if (CURLINE == "SUBSYSDIM:") {
-      read_subsystem_sizes();
-      continue;
-    }
-    NEXTKEY();
+    read_section(CURLINE.trim_str());
   }
   if (!(DELT > 0.0)) DELT = 5.0e-5;
   if (DELT > PRINT_STEP) PRINT_STEP = DELT;
