@@ -5,14 +5,13 @@
 
 namespace kavro {
 
-// What the snapshot reader tells the run control about the snapshot read.
+// What the snapshot reader tells the run control about the snapshot read
+// (its step count is the run parameter SNAP_IIISNP).
 struct SnapState {
-  int32_t SNAP_IIISNP = 0;  // step count of the snapshot; 0 for a start from the case files
-  int32_t PGBSAME = 0;      // output channels that the snapshot held
+  int32_t PGBSAME = 0;  // output channels that the snapshot held
 };
 
 extern SnapState SNAPSTATE;
-inline int32_t& SNAP_IIISNP = SNAPSTATE.SNAP_IIISNP;
 inline int32_t& PGBSAME = SNAPSTATE.PGBSAME;
 
 // Checks the snapshot STARTFILE once before the first run: ok true and time

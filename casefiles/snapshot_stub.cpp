@@ -22,13 +22,6 @@ void READSNP() {
   ABNORMAL_END("READSNP", 0);
 }
 
-void SNAP_OK(int32_t& ok, double& time) {
-  ok = LFALSE;
-  time = 0.0;
-  WRITE_LIST(OUTUNIT, {NOT_AVAILABLE});
-  ABNORMAL_END("SNAP_OK", 0);
-}
-
 void OPENSNAP(int32_t) {}
 
 }  // namespace kavro

@@ -186,6 +186,7 @@ int RunConnected(int argc, char** argv) {
 
 int PROGRAM_MAIN(int argc, char** argv) {
   READ_COMMAND_LINE(argc, argv);
+  RAISE_FILE_LIMIT();  // a run may keep up to 999 output files open
   int status = 0;
   if (PROGRAM.ConnectMode && PROGRAM.ProtocolV4) {
     status = RunConnected(argc, argv);

@@ -36,11 +36,11 @@ class ProgramTest : public EngineTest {
     return PROGRAM_MAIN(a.argc(), a.argv());
   }
   // A small case and the dialogue's answers for it.
-  void StandaloneCase(const std::string& map = "case.map") {
-    WriteFile("case.map",
-              "DIMENSIONS:\nPGBS = 1\nPARAMETERS:\nTIME_STEP = 5.0E-5\nPRINT_STEP = 5.0E-5\n"
-              "FINISH_TIME = 2.0E-4\nENDCASE:\n");
-    KEYBOARD_SCRIPT("0\n0\n" + map + "\n1\n0\n0\n");
+  void StandaloneCase(const std::string& dimensions = "DIMENSIONS:\nPGBS = 1\n") {
+    WriteFile("case.map", dimensions +
+                              "PARAMETERS:\nTIME_STEP = 5.0E-5\nPRINT_STEP = 5.0E-5\n"
+                              "FINISH_TIME = 2.0E-4\nENDCASE:\n");
+    KEYBOARD_SCRIPT("0\n0\ncase.map\n1\n0\n0\n");
   }
   // A loopback port on which nobody listens.
   static uint16_t ClosedPort() {
@@ -140,9 +140,9 @@ TEST_F(ProgramTest, StandaloneRunsTheEngineWithTheCatalogue) {
 }
 
 TEST_F(ProgramTest, StandaloneAbnormalEndIsStatusZeroWithStorageReleased) {
-  StandaloneCase("missing.map");
+  StandaloneCase("");  // no DIMENSIONS: section
   EXPECT_EQ(Main({"-v4", "-startup:alone"}), 0);
-  EXPECT_NE(Console().find("ERROR: Abnormal termination of KAVRO by OPENFILE"), std::string::npos);
+  EXPECT_NE(Console().find("ERROR: Abnormal termination of KAVRO by RDDIM"), std::string::npos);
   EXPECT_NE(Console().find("kavro exiting.  Status code = 0\n"), std::string::npos);
   EXPECT_FALSE(STOR.allocated());
   EXPECT_EQ(theCatalog, nullptr);

@@ -2,6 +2,7 @@
 // numbering and run flags, the order of the case's entries with the storage
 // pointers each finds, the first-step diagonal of the stored matrices, the
 // pointer checks, and the stop of a connected run.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,31 @@ class RunLoopTest : public EngineTest {
     ASSERT_EQ(status, 0);
     NSS = 1;
     NBUS(1) = nodes;
+  }
+
+  // One output channel written to o_01.out.
+  static void WithOutputFile() {
+    DIMPGBS = 1;
+    int32_t fail = 0;
+    ALLOC_ALL(fail);
+    ASSERT_EQ(fail, 0);
+    NPGB = 1;
+    OUTFILES = LTRUE;
+    OUTNAME = "o";
+  }
+
+  // The steps of the records in o_01.out (its first line is the title).
+  static std::vector<int32_t> RecordedSteps() {
+    std::vector<int32_t> steps;
+    std::istringstream in(ReadFile("o_01.out"));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      double t = 0.0;
+      EXPECT_EQ(READ_LIST_TEXT(line, {t}), IO_OK) << line;
+      steps.push_back(NINT(t / DELT));
+    }
+    return steps;
   }
 
   static bool Run() {
@@ -123,6 +149,53 @@ TEST_F(RunLoopTest, StepsRunFromZeroWithTheFirstAndLastStepFlags) {
     EXPECT_EQ(NSTEPFIN, nsteps);
     EXPECT_DOUBLE_EQ(TPREV, (nsteps - 1) * 50e-6);
   }
+}
+
+TEST_F(RunLoopTest, OutputStepsFollowTheOutputIntervalInSteps) {
+  struct Case {
+    const char* what;
+    double print_steps;  // PRINT_STEP in steps
+    int32_t snapshot;    // SNAP_IIISNP, 0 for a start from the case files
+    int32_t nsteps;
+    std::vector<int32_t> records;
+  };
+  const std::vector<Case> cases = {
+      {"every fifth step from step 0", 5.0, 0, 12, {0, 5, 10}},
+      {"2.5 steps round to 3", 2.5, 0, 7, {0, 3, 6}},
+      {"1.5 steps round to 2", 1.5, 0, 5, {0, 2, 4}},
+      {"after a snapshot at step 1000, from its fifth step", 5.0, 1000, 12, {1005, 1010}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ENGINE_RESET();
+    PlainRun(c.nsteps);
+    DELT = DELT_SAVED = 0.25;
+    PRINT_STEP = c.print_steps * DELT;
+    if (c.snapshot > 0) {
+      STARTSRC = "SNAP";
+      SNAP_IIISNP = c.snapshot;
+    }
+    WithOutputFile();
+    Run();
+    EXPECT_EQ(RecordedSteps(), c.records);
+  }
+}
+
+TEST_F(RunLoopTest, NewOutputIntervalCountsOnFromTheLastOutputStep) {
+  PlainRun(14);
+  PRINT_STEP = 5 * DELT;
+  WithOutputFile();
+  RecordingCase rc;
+  // Changed during step 7: from step 8 on every second step, and step 8,
+  // three steps after the last output, is already one.
+  rc.action = [](Entry e, const EntryCall& c) {
+    if (e == Entry::DYN && c.nstep == 7) PRINT_STEP = 2 * DELT;
+  };
+  Run();
+  EXPECT_EQ(RecordedSteps(), (std::vector<int32_t>{0, 5, 8, 10, 12, 14}));
+  // The run's output files are closed at its end.
+  ASSERT_NE(OUTOPENED, 0);
+  EXPECT_FALSE(UNIT_IS_OPEN(OUTOPENED + 1));
 }
 
 TEST_F(RunLoopTest, SnapshotStartCountsOnFromTheSnapshotStep) {
