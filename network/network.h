@@ -2,4 +2,5 @@
 // inside the step, ideal branches.
 #pragma once
 
+#include "network/brvalues.h"
 #include "network/ssmat.h"

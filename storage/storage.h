@@ -17,3 +17,6 @@
 #include "storage/arrays.h"
 #include "storage/alloc.h"
 #include "storage/outmsg.h"
+#include "storage/storptrs.h"
+#include "storage/stochecks.h"
+#include "storage/argchecks.h"
