@@ -1,5 +1,6 @@
 // OPENFILE1: opens DATAFILE on the next unit of the stack for reading, for
 // writing a new file, or for writing whether the file exists or not.
+#include <cstring>
 #include <string>
 
 #include "casefiles/casefiles.h"
@@ -44,14 +45,19 @@ void constants_advice(int c) {
 
 void OPENFILE1(int32_t mode) {
   MAPUNIT = MAPUNIT + 1;
-  if (open_on_top(mode) == 0) return;
-  const char* what = mode == 1   ? "KAVRO: Error while opening file for read: "
-                     : mode == 2 ? "KAVRO: Error while opening file for write: "
-                                 : "KAVRO: Error while opening file: ";
-  NONSTD_MSG(CMPID1, CMPID2, 1, std::string(what) + DATAFILE.str());
+  const int status = open_on_top(mode);
+  if (status == 0) return;
   if (mode == 1) {
+    NONSTD_MSG(CMPID1, CMPID2, 1, "KAVRO: Error while opening file for read: " + DATAFILE.str());
     const int c = constants_extension();
     if (c > 0) constants_advice(c);
+  } else {
+    const char* what = mode == 2 ? "KAVRO: Error while opening file for write: "
+                                 : "KAVRO: Error while opening file: ";
+    // The reason matters for a file to be written: a full disk, a missing
+    // folder or the limit of open files each need another remedy.
+    NONSTD_MSG(CMPID1, CMPID2, 2, what + DATAFILE.str());
+    NONSTD_MSG(CMPID1, CMPID2, -1, "       " + std::string(std::strerror(status)));
   }
   ABNORMAL_END("OPENFILE1", 0);
 }

@@ -1,6 +1,7 @@
 // Section search and the readers of model data: positioning a data file at a
-// named section, opening files on the unit stack for reading or writing, and
-// the brace-bracketed tables of x-y pairs and matrix rows.
+// named section and the brace-bracketed tables of x-y pairs and matrix rows.
+// OPENFILE1, which opens files on the unit stack for reading or writing, is
+// declared with the line reader (casefiles/linereader.h).
 #pragma once
 
 #include <cstdint>
@@ -18,13 +19,6 @@ constexpr int32_t READMATX_ROWS = 100;
 // entry, passing over the other sections; CURLINE then holds that key. Ends
 // the run when the search reaches ENDPAGE: without finding it.
 void GOTOSECTION();
-
-// Opens DATAFILE on unit MAPUNIT + 1, which becomes the top of the stack:
-// mode 1 an existing file for reading, mode 2 a new file for writing (it must
-// not exist), any other mode for writing from its beginning whether or not it
-// exists. Ends the run when the file cannot be opened; a missing line or
-// cable constants file (".tlo", ".clo") gets advice on how to produce it.
-void OPENFILE1(int32_t mode);
 
 // Reads a table of n x-y pairs between a "{" line and a "}" line into x(1..n)
 // and y(1..n) (the first n elements of the spans); further rows are passed

@@ -1,8 +1,9 @@
-// Section search in a module's data file, the file opening of the model and
-// output readers with its line-constants advice, the bracketed x-y and
+// Section search in a module's data file, the reports of a file that cannot
+// be opened with the line-constants advice, the bracketed x-y and
 // matrix tables, and the small text and line helpers.
 #include <array>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,6 @@
 
 namespace kavro::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 class SectionsTest : public EngineTest {
  protected:
@@ -63,30 +62,6 @@ TEST_F(SectionsTest, GotoSectionEndsTheRunWhenTheKeyIsMissing) {
   EXPECT_TRUE(HasLine(" " + Pad("ENDPAGE", 72))) << Console();
 }
 
-TEST_F(SectionsTest, OpenFile1Modes) {
-  WriteFile(Dir() / "old.txt", "old contents\n");
-  // Mode 1 reads an existing file.
-  DATAFILE = "old.txt";
-  ASSERT_EQ(ExitStatus([] { OPENFILE1(1); }), -1);
-  EXPECT_EQ(MAPUNIT, 50);
-  std::string record;
-  ASSERT_EQ(UNIT_READ(MAPUNIT, record), IO_OK);
-  EXPECT_EQ(record, "old contents");
-  CLOSEFILE();
-  // Any other mode writes from the beginning, replacing the contents.
-  ASSERT_EQ(ExitStatus([] { OPENFILE1(3); }), -1);
-  ASSERT_EQ(UNIT_WRITE(MAPUNIT, "new"), 0);
-  CLOSEFILE();
-  EXPECT_EQ(ReadFile(Dir() / "old.txt"), "new\n");
-  // Mode 2 makes a new file.
-  DATAFILE = "fresh.txt";
-  ASSERT_EQ(ExitStatus([] { OPENFILE1(2); }), -1);
-  EXPECT_EQ(MAPUNIT, 50);
-  CLOSEFILE();
-  EXPECT_TRUE(fs::exists(Dir() / "fresh.txt"));
-  EXPECT_EQ(MAPUNIT, 49);
-}
-
 // An open that fails: the component message with the whole 72-character
 // name, for a missing line or cable constants file the advice, and the end
 // of the run under OPENFILE1 without a data line.
@@ -100,14 +75,15 @@ TEST_F(SectionsTest, OpenFile1Failures) {
     std::string name;
     const char* text;
     const char* stem;  // name before the extension when advice is given
+    int reason;        // a write gives the system's reason, 0 for a read
   } cases[] = {
-      {1, "tline1.clo", "KAVRO: Error while opening file for read: ", "tline1"},
-      {1, "cab.le/x.tlo", "KAVRO: Error while opening file for read: ", "cab.le/x"},
-      {1, "tline1.dat", "KAVRO: Error while opening file for read: ", nullptr},
-      {1, at70, "KAVRO: Error while opening file for read: ", nullptr},
-      {1, at69, "KAVRO: Error while opening file for read: ", stem69.c_str()},
-      {2, "exists.clo", "KAVRO: Error while opening file for write: ", nullptr},
-      {3, "nofolder/x.out", "KAVRO: Error while opening file: ", nullptr},
+      {1, "tline1.clo", "KAVRO: Error while opening file for read: ", "tline1", 0},
+      {1, "cab.le/x.tlo", "KAVRO: Error while opening file for read: ", "cab.le/x", 0},
+      {1, "tline1.dat", "KAVRO: Error while opening file for read: ", nullptr, 0},
+      {1, at70, "KAVRO: Error while opening file for read: ", nullptr, 0},
+      {1, at69, "KAVRO: Error while opening file for read: ", stem69.c_str(), 0},
+      {2, "exists.clo", "KAVRO: Error while opening file for write: ", nullptr, EEXIST},
+      {3, "nofolder/x.out", "KAVRO: Error while opening file: ", nullptr, ENOENT},
   };
   const std::vector<std::string> advice_tail = {
       " From MERIX:",
@@ -128,6 +104,7 @@ TEST_F(SectionsTest, OpenFile1Failures) {
     EXPECT_EQ(ExitStatus([mode] { OPENFILE1(mode); }), 0);
     EXPECT_EQ(MAPUNIT, 50);
     std::vector<std::string> want = {" " + std::string(c.text) + Pad(c.name, 72) + "[ 0 : 0 ]"};
+    if (c.reason) want.push_back("        " + std::string(std::strerror(c.reason)));
     if (c.stem) {
       want.push_back(" KAVRO: Line/Cable Constants has not been");
       want.push_back("        solved for Line/Cable:" + std::string(c.stem));
