@@ -5,4 +5,5 @@
 #include "casefiles/linereader.h"
 #include "casefiles/parameters.h"
 #include "casefiles/readdata.h"
+#include "casefiles/sections.h"
 #include "casefiles/snapshot.h"

@@ -2,6 +2,7 @@
 // inside the step, ideal branches.
 #pragma once
 
+#include "network/brvalues.h"
 #include "network/netstate.h"
 #include "network/ssmat.h"
 

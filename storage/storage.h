@@ -20,3 +20,4 @@
 #include "storage/storptrs.h"
 #include "storage/harmonics.h"
 #include "storage/stochecks.h"
+#include "storage/argchecks.h"

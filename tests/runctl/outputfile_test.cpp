@@ -325,7 +325,7 @@ TEST_F(OutputFileTest, SecondOpeningEndsTheRun) {
 TEST_F(OutputFileTest, FileThatCannotBeOpenedEndsTheRun) {
   Case(3, "missing/study");
   EXPECT_EQ(ExitStatus([] { OUTPUTFILE(1); }), 0);
-  EXPECT_NE(Console().find("KAVRO: Error while opening file for write: missing/study.inf"),
+  EXPECT_NE(Console().find("KAVRO: Error while opening file: missing/study.inf"),
             std::string::npos)
       << Console();
   EXPECT_NE(Console().find("No such file or directory"), std::string::npos);
@@ -343,7 +343,7 @@ TEST_F(OutputFileTest, TooFewFileHandlesEndTheRunWithAMessage) {
   // Back to the full limit at once: the test's own checks need handles too.
   guard.Restore();
   EXPECT_EQ(status, 0);
-  EXPECT_NE(Console().find("KAVRO: Error while opening file for write: study_0"), std::string::npos)
+  EXPECT_NE(Console().find("KAVRO: Error while opening file: study_0"), std::string::npos)
       << Console();
   EXPECT_NE(Console().find("Too many open files"), std::string::npos);
 }

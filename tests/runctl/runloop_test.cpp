@@ -26,6 +26,9 @@ class RunLoopTest : public EngineTest {
     NSTEPS = nsteps;
     NRUN = NRUNS = 1;
     LASTRUN = LTRUE;
+    // Room for the model storage that the cases take, as the first-step
+    // usage check sees it.
+    if (!STOR.allocated()) ND10 = ND27 = ND28 = ND29 = ND30 = 1000;
   }
 
   // Storage for one subsystem of `nodes` nodes, with its stored matrices.
@@ -33,6 +36,7 @@ class RunLoopTest : public EngineTest {
     DIMNODES = nodes;
     DIMSUBSYS = 1;
     DIMBRANCHES = 4;
+    DIMSTOR = DIMSTORL = DIMSTORI = DIMSTORF = DIMSTORC = 1000;
     int32_t fail = 0;
     ALLOC_ALL(fail);
     ASSERT_EQ(fail, 0);
@@ -302,6 +306,7 @@ TEST_F(RunLoopTest, StorageTakenDifferentlyEndsTheRunAtTheCheck) {
     int32_t end_step;  // the step at whose end the run ends
     const char* check;
     std::function<void(RecordingCase&)> setup;
+    const char* report = "ERROR: Storage Pointers have become Corrupt!";
   };
   const std::vector<Case> cases = {
       {"one STORF slot more in step 2", 2, "CHKNEXC",
@@ -321,6 +326,9 @@ TEST_F(RunLoopTest, StorageTakenDifferentlyEndsTheRunAtTheCheck) {
          rc.take_dyn.NSTXFRI = 2;
          rc.take_out.NSTXFRI = 1;
        }},
+      {"more STORF slots than dimensioned", 0, "CHKSTOR",
+       [](RecordingCase& rc) { rc.take_out.NSTORF = 1001; },
+       "KAVRO: STORF array dimension exceeded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -330,7 +338,7 @@ TEST_F(RunLoopTest, StorageTakenDifferentlyEndsTheRunAtTheCheck) {
     RecordingCase rc;
     c.setup(rc);
     EXPECT_EQ(ExitStatus([] { Run(); }), 0);
-    EXPECT_NE(Console().find("ERROR: Storage Pointers have become Corrupt!"), std::string::npos);
+    EXPECT_NE(Console().find(c.report), std::string::npos);
     EXPECT_NE(Console().find(std::string("ERROR: Abnormal termination of KAVRO by ") + c.check),
               std::string::npos)
         << Console();
