@@ -1,7 +1,7 @@
 // The engine main program: settings, start report, banner, the runs of a
 // multiple run, the end-of-simulation report and the release of storage.
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -28,8 +28,8 @@ void banner() {
 }
 
 // Timed snapshots over the run when they go to numbered files: the integer
-// part of the run's length over the interval, saturated (an interval of 0
-// gives no bound).
+// part of the run's length over the interval, kept within the integer range
+// (an interval of 0 gives the largest count, not an undefined conversion).
 int32_t repeated_snapshots() {
   const double q = NSTEPS * DELT / RUNRV01;
   if (std::isnan(q)) return 0;

@@ -195,6 +195,26 @@ TEST_F(EngineMainTest, UserStopInTheSecondOfThreeRunsMakesNoThird) {
   EXPECT_EQ(Count("_r00003"), 0);
 }
 
+TEST_F(EngineMainTest, EveryRunStartsTheRefactoringCountsAndRowsAfresh) {
+  RecordingCase rc;
+  std::vector<int32_t> seen;  // MXINV(2) and NETXW04(2) at each run's first entry
+  rc.action = [&](Entry e, const EntryCall& c) {
+    if (e == Entry::DYNI) seen.insert(seen.end(), {MXINV(2), NETXW04(2)});
+    if (e == Entry::DYN && c.nrun == 1) {
+      MXINV(2) = 3;
+      NETXW04(2) += 1;
+    }
+  };
+  MapSpec m;
+  m.subsystems = 2;
+  Answers a;
+  a.runs = 2;
+  ASSERT_EQ(Engine(m, a), -1) << Console();
+  EXPECT_EQ(seen, (std::vector<int32_t>{1, 0, 1, 0}));
+  // The count of the last run only.
+  EXPECT_EQ(Count("Number of Matrix Switchings in SS#   2 is:        0"), 1);
+}
+
 TEST_F(EngineMainTest, ManyRepeatedSnapshotsAreWarnedAboutOnTheFirstRun) {
   struct Case {
     const char* what;
