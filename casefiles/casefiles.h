@@ -2,6 +2,7 @@
 // file and its section readers, parameters, snapshots.
 #pragma once
 
+#include "casefiles/branches.h"
 #include "casefiles/linereader.h"
 #include "casefiles/mapsections.h"
 #include "casefiles/nodemap.h"

@@ -68,7 +68,11 @@ class ReadDataTest : public CaseTest {
     EXPECT_EQ(VNODE(1, 1), 1.0);
     EXPECT_EQ(VNODE(3, 2), 3.0);
     EXPECT_EQ(VNODE(2, 2), -4.0);
-    EXPECT_EQ(Table(NBUS, 2), (std::vector<int32_t>{1, 3}));
+    // Page 1's branch joins nodes 1 and 2 of subsystem 1.
+    EXPECT_EQ(Table(NBUS, 2), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(NBRANCH(1), 1);
+    EXPECT_DOUBLE_EQ(GET_GM(1)(1, 2), 0.1);
+    EXPECT_DOUBLE_EQ(GET_GM(1)(2, 1), 0.1);
     EXPECT_EQ(STOF(1), 2.5);
     EXPECT_EQ(STOC(2), std::complex<double>(1.5, -0.5));
     EXPECT_EQ(CX(2), 0.75);
