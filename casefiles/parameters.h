@@ -8,6 +8,10 @@
 
 namespace kavro {
 
+// Version of the engine, written into snapshots and compared when one is
+// read.
+inline constexpr double VERSION = 4.5;
+
 struct ParamState {
   double DELT = -1.0;        // fixed time step, s
   double PRINT_STEP = -1.0;  // output interval, s

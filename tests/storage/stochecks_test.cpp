@@ -342,5 +342,30 @@ TEST_F(StoChecksTest, BlockAccessors) {
   EXPECT_EQ(lines[1], " Required Dimension: 6");
 }
 
+// A device's block: its STORI header at LASTTHISBR gives three numbers, and
+// its slots follow the header.
+TEST_F(StoChecksTest, WalkingADeviceBlock) {
+  NSTORC = 1;
+  NSTORF = 2;
+  NSTORI = 1;
+  NSTORL = 3;
+  EXPECT_EQ(ADV_STORPTRS(1, 2, 3, 0), 4);
+  EXPECT_EQ(LASTTHISBR, 4);
+  EXPECT_EQ(NSTORC, 2);
+  EXPECT_EQ(NSTORF, 4);
+  EXPECT_EQ(NSTORL, 3);
+  LASTTHISBR = 0;
+  STORI(1) = 7;
+  STORI(2) = 8;
+  STORI(3) = 9;
+  int32_t a = 0, b = 0, c = 0, d = 0;
+  GET_STORBLK(a, b, c, d);
+  EXPECT_EQ(a, 9);
+  EXPECT_EQ(b, 7);
+  EXPECT_EQ(c, 4);
+  EXPECT_EQ(d, 8);
+  EXPECT_EQ(NSTORI, 4);
+}
+
 }  // namespace
 }  // namespace kavro::test

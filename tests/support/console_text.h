@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavro::test {
 
 // s cut or blank-padded to n characters, as a fixed-length text holds it.
-inline std::string Pad(const std::string& s, std::size_t n) {
-  std::string out = s.substr(0, n);
+inline std::string Pad(std::string_view s, std::size_t n) {
+  std::string out(s.substr(0, n));
   out.resize(n, ' ');
   return out;
 }
