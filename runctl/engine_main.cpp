@@ -14,8 +14,6 @@ namespace kavro {
 
 namespace {
 
-constexpr double ENGINE_VERSION = 4.5;
-
 void take_start_time() {
   int32_t* t = STARTTIME;
   GETDATETIME(t[0], t[1], t[2], t[3], t[4], t[5]);
@@ -129,7 +127,6 @@ void abort_notice() {
 
 void ENGINE_MAIN(bool protocol_v4, bool connect_mode, std::string_view, int32_t) {
   BUILDDATE(BUILDTEXT.data(), BUILDTEXT.length);
-  VERSION = ENGINE_VERSION;
   RUNSV03.blank();
   RUNIV10 = 0;
   NTLINE = 0;

@@ -8,7 +8,6 @@
 namespace kavro {
 
 struct RunCtlState {
-  double VERSION = 0.0;        // engine version, 4.5 once the engine main program runs
   FixedText<32> BUILDTEXT;     // "Build# yyyymmdd" of the program
   int32_t STARTTIME[6] = {};   // year, month, day, hour, minute, second at start
   double DELT_SAVED = 0.0;     // time step of the run, as the case files gave it
@@ -57,7 +56,6 @@ struct RunCtlState {
 
 extern RunCtlState RUNCTL;
 
-inline double& VERSION = RUNCTL.VERSION;
 inline FixedText<32>& BUILDTEXT = RUNCTL.BUILDTEXT;
 inline int32_t (&STARTTIME)[6] = RUNCTL.STARTTIME;
 inline double& DELT_SAVED = RUNCTL.DELT_SAVED;

@@ -215,6 +215,34 @@ TEST_F(EngineMainTest, EveryRunStartsTheRefactoringCountsAndRowsAfresh) {
   EXPECT_EQ(Count("Number of Matrix Switchings in SS#   2 is:        0"), 1);
 }
 
+TEST_F(EngineMainTest, EveryRunStartsTheChatterStatesOfItsNodesAndBranches) {
+  RecordingCase rc;
+  std::vector<int32_t> seen;  // at each run's first entry
+  rc.action = [&](Entry e, const EntryCall& c) {
+    if (e == Entry::DYNI)
+      seen.insert(seen.end(), {NBUS(1), NBRANCH(1), CHATND1(2, 1), CHATND2(2, 1), CHATBR1(2, 1),
+                               CHATBR2(2, 1)});
+    if (e == Entry::DYN && c.nrun == 1) {
+      CHATND1(2, 1) = 0;
+      CHATND2(2, 1) = 5;
+      CHATBR1(2, 1) = 0;
+      CHATBR2(2, 1) = 3;
+    }
+  };
+  WriteFile("page.dta", "BRANCHES:\n1 0 R 10.0\n2 0 R 20.0\nENDPAGE:\n");
+  MapSpec m;
+  m.extra = "MAP: page.dta\n1 2 1 2\n";
+  Answers a;
+  a.runs = 2;
+  std::string map = MapText(m);
+  map.replace(map.find("PGBS"), 0, "BRANCHES = 2\nNNODES = 4\n");
+  WriteFile("case.map", map);
+  KEYBOARD_SCRIPT(Script(a));
+  ASSERT_EQ(ExitStatus([] { ENGINE_MAIN(false, false); }), -1) << Console();
+  // Two nodes and two branches in each run.
+  EXPECT_EQ(seen, (std::vector<int32_t>{2, 2, LTRUE, 0, LTRUE, 0, 2, 2, LTRUE, 0, LTRUE, 0}));
+}
+
 TEST_F(EngineMainTest, ManyRepeatedSnapshotsAreWarnedAboutOnTheFirstRun) {
   struct Case {
     const char* what;
