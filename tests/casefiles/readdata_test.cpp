@@ -225,6 +225,21 @@ TEST_F(ReadDataTest, PageEndInTheMapFileItselfEndsTheRun) {
                            Frame("ENDPAGE", 1, "ENDPAGE", "case.map"));
 }
 
+TEST_F(ReadDataTest, BranchesOfALaterRunWaitForItsOwnSubsystemSizes) {
+  // The matrices of the first run still exist, holding its branches; a later
+  // run must have cleared them through its SUBSYSDIM: section first.
+  WriteCase("SUBSYSDIM:\n 2 4 4\nMAP: page1.dta\n 1 1 1\nENDCASE:\n");
+  WriteFile(Dir() / "page1.dta", "BRANCHES:\n 1 0 R 2.0\nENDPAGE\n");
+  ASSERT_EQ(Read(1), -1) << Console();
+  EXPECT_DOUBLE_EQ(GET_GM(1)(1, 1), 0.5);
+  WriteCase("MAP: page1.dta\n 1 1 1\nSUBSYSDIM:\n 2 4 4\nENDCASE:\n");
+  ClearConsole();
+  EXPECT_EQ(Read(2), 0);
+  EXPECT_EQ(Console(), " READDATA: BRANCHES: section before the SUBSYSDIM: section\n"
+                       " The subsystem matrices must be sized before branches are read\n" +
+                           Frame("READDATA", 1, "BRANCHES:", "page1.dta"));
+}
+
 TEST_F(ReadDataTest, VoltagesBeforeAnyMapRecordGoToTheOnlySubsystem) {
   WriteFile(Dir() / "case.map",
             "DIMENSIONS:\n NODES = 4\n SUBSYS = 1\nPARAMETERS:\n TIME_STEP = 5.0E-5\n"
