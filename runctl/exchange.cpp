@@ -146,7 +146,18 @@ bool Exchange::Receive(bool blocking) {
     if (waiting == 0) CONSOLE_FLUSH();  // show everything before the wait
   }
   for (;;) {
-    if (!blocking && Pending() <= 0) return false;
+    if (!blocking) {
+      const int waiting = Pending();
+      if (waiting < 0) return false;
+      if (waiting == 0) {
+        // Nothing to take; but a host that has gone is told now, not at
+        // the engine's next wait.
+        const int gone = sock::PeerGone(socket_);
+        if (gone > 0) return Fail(TRANSPORT_CLOSED);
+        if (gone < 0) return Fail(TRANSPORT_ERROR);
+        return false;
+      }
+    }
     const long got = sock::Recv(socket_, recv_.Data() + received_,
                                 static_cast<std::size_t>(expected_ - received_));
     if (got < 0) return Fail(TRANSPORT_ERROR);

@@ -8,6 +8,7 @@
 #include "runctl/exchange.h"
 #include "runctl/hostcmds.h"
 #include "runctl/hostlink.h"
+#include "runctl/hoststate.h"
 #include "runctl/outfiles.h"
 #include "runctl/program.h"
 #include "runctl/runstate.h"

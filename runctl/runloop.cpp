@@ -4,6 +4,7 @@
 
 #include "casefiles/casefiles.h"
 #include "network/network.h"
+#include "runctl/hostfields.h"
 #include "runctl/runctl.h"
 #include "storage/storage.h"
 
@@ -36,8 +37,10 @@ void end_of_run_verdict(bool& stop) {
   if (status == 1) {
     stop = true;
   } else if (status == 2) {
+    // The host's 22 carries one integer: 1 asks for one more run.
+    HostFields f;
     int32_t more = 0;
-    HOST_GETINT(0, more);
+    if (!f.Int(more)) HOST_INCOMPLETE(22);
     if (LTEST(RUNONREQ) && more == 1) ++NRUNS;
   }
 }

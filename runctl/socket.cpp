@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -81,6 +82,24 @@ long Available(Handle s) {
   int n = 0;
   if (::ioctl(s, FIONREAD, &n) < 0) return -1;
   return n;
+}
+
+int PeerGone(Handle s) {
+  pollfd p{s, POLLIN, 0};
+  int rc;
+  do {
+    rc = ::poll(&p, 1, 0);
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0) return -1;
+  if (rc == 0 || (p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return 0;
+  char byte;
+  ssize_t k;
+  do {
+    k = ::recv(s, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  } while (k < 0 && errno == EINTR);
+  if (k == 0) return 1;
+  if (k < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+  return 0;
 }
 
 void Close(Handle s) {

@@ -41,6 +41,10 @@ long SendAll(Handle s, const void* bytes, std::size_t n);
 long Recv(Handle s, void* bytes, std::size_t n);
 // Bytes that can be read without waiting, -1 on an error.
 long Available(Handle s);
+// Without waiting, whether the peer has closed the connection (1), the
+// connection has failed (-1), or neither is known (0). Bytes that wait
+// unread count as neither.
+int PeerGone(Handle s);
 void Close(Handle s);
 
 // The system's text for the last error code.

@@ -8,26 +8,13 @@
 
 #include "support/engine_test.h"
 #include "support/fake_tcp_host.h"
+#include "support/host_session.h"
 #include "support/recording_case.h"
 
 namespace kavro::test {
 namespace {
 
-// argv for the program: its name, then the arguments.
-class Args {
- public:
-  explicit Args(std::vector<std::string> args) : text_(std::move(args)) {
-    text_.insert(text_.begin(), "kavro");
-    for (std::string& t : text_) argv_.push_back(t.data());
-    argv_.push_back(nullptr);
-  }
-  int argc() const { return static_cast<int>(text_.size()); }
-  char** argv() { return argv_.data(); }
-
- private:
-  std::vector<std::string> text_;
-  std::vector<char*> argv_;
-};
+using Args = ProgramArgs;
 
 class ProgramTest : public EngineTest {
  protected:
@@ -152,20 +139,22 @@ TEST_F(ProgramTest, HostAndPortConnectAndRunTheEngineUnderTheHost) {
   for (bool alone_too : {false, true}) {
     SCOPED_TRACE(alone_too);
     ENGINE_RESET();
-    FakeTcpHost host;
-    std::vector<std::string> args = {"-v4", "127.0.0.1", std::to_string(host.Port())};
-    // A host and a port take precedence over "-startup:alone".
-    if (alone_too) args.insert(args.begin() + 1, "-startup:alone");
+    WriteFile("case.map", "DIMENSIONS:\nPGBS = 1\nPARAMETERS:\nTIME_STEP = 5.0E-5\n"
+                          "PRINT_STEP = 5.0E-5\nFINISH_TIME = 2.0E-4\nENDCASE:\n");
+    RecordingCase rc;
+    HostSession s({{int32_t{10}, std::string("case.map")}, {int32_t{19}}});
     ConsoleCapture cap;
-    EXPECT_EQ(Main(args), 0) << cap.errors();
-    EXPECT_TRUE(host.WaitConnected());
+    // A host and a port take precedence over "-startup:alone".
+    const std::vector<std::string> options =
+        alone_too ? std::vector<std::string>{"-startup:alone"} : std::vector<std::string>{};
+    EXPECT_EQ(s.Run(options), 0) << cap.errors();
+    EXPECT_EQ(rc.Of(Entry::DYN).size(), 5u);
     // The version banner goes to the host as catalogue message general 2.
-    auto first = host.NextMessage();
-    ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->Int(), 5);
-    EXPECT_EQ(first->Int(), 1);
-    EXPECT_EQ(first->Int(), 2);
-    EXPECT_EQ(first->Real(), 4.5);
+    ASSERT_FALSE(s.frames.empty());
+    EXPECT_EQ(FrameAs(s.frames.front(), {int32_t{}, int32_t{}, int32_t{}, double{}}),
+              FrameText({int32_t{5}, 1, 2, 4.5}));
+    // The closing exchange ends the link.
+    EXPECT_EQ(CodeOf(s.frames.back()), -999);
     EXPECT_EQ(cap.text().rfind("Current locale = ", 0), 0u);
     const std::string tail = "kavro exiting.  Status code = 0\n";
     ASSERT_GE(cap.text().size(), tail.size());

@@ -223,6 +223,11 @@ void FakeTcpHost::Close() {
   if (thread_.joinable()) thread_.join();
 }
 
+void FakeTcpHost::Hangup() {
+  std::lock_guard<std::mutex> wlock(write_mu_);
+  if (conn_fd_ >= 0) ::shutdown(conn_fd_, SHUT_RDWR);
+}
+
 std::optional<HostMessage> FakeTcpHost::NextMessage(std::chrono::milliseconds timeout) {
   std::unique_lock<std::mutex> lock(mu_);
   if (!cv_.wait_for(lock, timeout, [this] { return !frames_.empty() || closed_; }) ||

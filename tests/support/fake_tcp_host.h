@@ -82,6 +82,9 @@ class FakeTcpHost {
 
   // Closes the host's side for good; the engine sees the closure.
   void Close();
+  // Drops the connection without waiting for the host's thread, so that a
+  // message hook may hang up on the engine.
+  void Hangup();
 
   // The next frame the engine sent, waiting at most `timeout`.
   std::optional<HostMessage> NextMessage(

@@ -1,0 +1,130 @@
+// The monitor tables from the host's start-up messages 17, 18 and 20. Every
+// bus, point and entry is checked against the allocated tables before it is
+// stored; one that does not fit is read and dropped.
+#include <algorithm>
+#include <vector>
+
+#include "runctl/hostfields.h"
+#include "runctl/runctl.h"
+#include "storage/storage.h"
+
+namespace kavro {
+
+namespace {
+
+constexpr int32_t SU_MONTAB = 17;
+constexpr int32_t SU_MONBUS = 18;
+constexpr int32_t SU_MONPOINT = 20;
+
+// Node positions of a monitored bus that the tables keep.
+constexpr int32_t BUS_NODES = 3;
+
+// The entries of one node of a monitored point: branch numbers, and pairs
+// (transformer, winding) and (line, conductor).
+struct NodeEntries {
+  std::vector<int32_t> branches;
+  std::vector<int32_t> windings;  // two integers per pair
+  std::vector<int32_t> lines;     // two integers per pair
+};
+
+// Reads a count (into n) and that many items of `per` integers each into
+// `out`; the items must fit the rest of the message. A count of 0 or below
+// reads none.
+bool read_counted(HostFields& f, int32_t per, std::vector<int32_t>& out, int32_t& n) {
+  n = 0;
+  if (!f.Int(n)) return false;
+  if (n <= 0) return true;
+  const int64_t items = int64_t{n} * per;
+  if (!f.Holds(items * HOST_INT_BYTES)) return false;
+  out.resize(static_cast<std::size_t>(items));
+  for (int32_t& v : out) f.Int(v);
+  return f.Complete();
+}
+
+bool read_counted(HostFields& f, int32_t per, std::vector<int32_t>& out) {
+  int32_t n = 0;
+  return read_counted(f, per, out, n);
+}
+
+// Number of node positions that a point on bus b has: the bus's own count
+// when the bus lies in the table, else 3.
+int32_t point_nodes(int32_t b) {
+  return MONLIST6.contains(b, 2) ? MONLIST6(b, 2) : BUS_NODES;
+}
+
+void store_point(int32_t p, int32_t b, const std::vector<NodeEntries>& nodes) {
+  if (!MONLIST4.contains(p)) return;
+  MONLIST4(p) = b;
+  const int32_t kept = std::min<int32_t>(static_cast<int32_t>(nodes.size()), BUS_NODES);
+  for (int32_t f = 1; f <= kept; ++f) {
+    const NodeEntries& e = nodes[static_cast<std::size_t>(f - 1)];
+    for (std::size_t i = 0; i < e.branches.size(); ++i) {
+      const int32_t k = static_cast<int32_t>(i) + 1;
+      if (MONLIST3.contains(p, f, k)) MONLIST3(p, f, k) = e.branches[i];
+    }
+    for (std::size_t i = 0; i < e.windings.size() / 2; ++i) {
+      const int32_t k = static_cast<int32_t>(i) + 1;
+      if (!MONLIST2.contains(p, f, k, 2)) break;
+      MONLIST2(p, f, k, 1) = e.windings[2 * i];
+      MONLIST2(p, f, k, 2) = e.windings[2 * i + 1];
+    }
+    for (std::size_t i = 0; i < e.lines.size() / 2; ++i) {
+      const int32_t k = static_cast<int32_t>(i) + 1;
+      if (!MONLIST1.contains(p, f, k, 2)) break;
+      MONLIST1(p, f, k, 1) = e.lines[2 * i];
+      MONLIST1(p, f, k, 2) = e.lines[2 * i + 1];
+    }
+  }
+}
+
+}  // namespace
+
+void MONSETUP() {
+  HostFields f;
+  int32_t c[5] = {};
+  for (int32_t& v : c) f.Int(v);
+  if (!f.Complete()) return HOST_INCOMPLETE(SU_MONTAB);
+  ALLOC_MONTAB(c[0], c[1], c[2], c[3], c[4]);
+  MONARR.each([](auto& table, AllocGroup, ClearRule) { table.fill(0); });
+}
+
+void MONBUS() {
+  // The bus takes its number whatever the message holds, so that the buses
+  // after it keep the numbers the host gave them.
+  const int32_t m = ++MONBUSCOUNT;
+  HostFields f;
+  int32_t s = 0;
+  int32_t n = 0;
+  std::vector<int32_t> nodes;
+  f.Int(s);
+  if (!read_counted(f, 1, nodes, n)) return HOST_INCOMPLETE(SU_MONBUS);
+  // The i-th number goes to place i mod 3 (3 for a multiple of 3), so that of
+  // more than three numbers the last three stay, each in its own place.
+  int32_t* ring = HOSTCMD.MONRING;
+  for (std::size_t i = 0; i < nodes.size(); ++i) ring[i % BUS_NODES] = nodes[i];
+  if (!MONLIST6.contains(m, 2)) return;  // beyond the table, or no table
+  MONLIST6(m, 1) = s;
+  MONLIST6(m, 2) = n;
+  for (int32_t j = 1; j <= BUS_NODES; ++j) MONLIST5(m, j) = ring[j - 1];
+}
+
+void MONPOINT() {
+  // The point takes its number whatever the message holds (see MONBUS).
+  const int32_t p = MONPTCOUNT++;
+  HostFields f;
+  int32_t b = 0;
+  if (!f.Int(b)) return HOST_INCOMPLETE(SU_MONPOINT);
+  const int32_t n = point_nodes(b);
+  // Every node position takes at least its three counts: a count of positions
+  // that the message cannot hold is an incomplete message, not a long loop.
+  if (n > 0 && !f.Holds(int64_t{n} * 3 * HOST_INT_BYTES)) return HOST_INCOMPLETE(SU_MONPOINT);
+  std::vector<NodeEntries> nodes(static_cast<std::size_t>(std::max(n, 0)));
+  for (NodeEntries& e : nodes) {
+    if (!read_counted(f, 1, e.branches) || !read_counted(f, 2, e.windings) ||
+        !read_counted(f, 2, e.lines))
+      return HOST_INCOMPLETE(SU_MONPOINT);
+  }
+  store_point(p, b, nodes);
+}
+
+}  // namespace kavro
