@@ -217,17 +217,39 @@ TEST_F(ConnectedRunTest, LastRunAndRunsAddedOnRequest) {
   }
 }
 
-TEST_F(ConnectedRunTest, ClosingExchangeDropsAllButTheHostsMinus999) {
-  WriteCase(2, 1);
-  RecordingCase rc;
-  HostSession s(Startup());
-  s.policy = [&](int32_t code, HostMessage& rest) -> Frames {
-    if (code == -999) return {{int32_t{7}, int32_t{1}, 2.0}, {int32_t{22}, int32_t{1}}, {int32_t{-999}}};
-    return s.DefaultReply(code, rest);
+TEST_F(ConnectedRunTest, ClosingExchangeWaitsForTheHostsMinus999) {
+  struct Case {
+    const char* name;
+    bool hang_up;  // instead of answering
   };
-  EXPECT_EQ(s.Run(), 0);
-  EXPECT_EQ(CodesOf(s.frames).back(), -999);
-  EXPECT_TRUE(ConsoleEndsWith("kavro exiting.  Status code = 0\n"));
+  for (const Case& c : std::vector<Case>{{"answered late, after other messages", false},
+                                         {"link closed instead", true}}) {
+    SCOPED_TRACE(c.name);
+    ENGINE_RESET();
+    ClearConsole();
+    WriteCase(2, 1);
+    RecordingCase rc;
+    HostSession s(Startup());
+    s.policy = [&](int32_t code, HostMessage& rest) -> Frames {
+      if (code != -999) return s.DefaultReply(code, rest);
+      if (c.hang_up) {
+        s.host.Hangup();
+        return {};
+      }
+      std::this_thread::sleep_for(300ms);
+      return {{int32_t{7}, int32_t{1}, 2.0}, {int32_t{22}, int32_t{1}}, {int32_t{-999}}};
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.Run(), 0);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    // The program waited for the late answer; a closed link ends the wait.
+    if (c.hang_up)
+      EXPECT_LT(took, 5s);
+    else
+      EXPECT_GE(took, 300ms);
+    EXPECT_EQ(CodesOf(s.frames).back(), -999);
+    EXPECT_TRUE(ConsoleEndsWith("kavro exiting.  Status code = 0\n"));
+  }
 }
 
 TEST_F(ConnectedRunTest, AbnormalEndsUnderTheHostGiveTheirStatus) {

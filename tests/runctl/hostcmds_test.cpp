@@ -366,6 +366,46 @@ TEST_F(HostCmdsTest, IncompleteMessagesAreReportedAndHaveNoEffect) {
   }
 }
 
+TEST_F(HostCmdsTest, ReadBackOfMoreValuesThanAMessageTakesIsCut) {
+  // Type 4 sends no values, so that only the count of the reply shows.
+  const int32_t id = Id(4, 1);
+  Handle({{int32_t{6}, id, INT32_MAX}});
+  const auto sent = Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  HostMessage m = sent[0];
+  EXPECT_EQ(m.Int(), 6);
+  EXPECT_EQ(m.Int(), id);
+  const int32_t count = m.Int();
+  EXPECT_GT(count, 1'000'000);
+  EXPECT_LE(int64_t{count} * 8 + 16, int64_t{EXCHANGE_MAX_MESSAGE});
+}
+
+TEST_F(HostCmdsTest, NotificationsCarryTheirIdentifiersAndTheFullName) {
+  const Text12 name("BRK1");
+  NOTIFYDBL(7, 0.5, name.view());
+  NOTIFYDBL_ID(3, 4, -1.25, name.view());
+  NOTIFYINT(7, 11, name.view());
+  NOTIFYINT_ID(3, 4, -2, "short");
+  NOTIFYTXT(7, 1234.5678, name.view());
+  NOTIFYTXT_ID(3, 4, 2.5, name.view());
+  const std::string padded = "BRK1        ";
+  const std::vector<HostFrame> want = {
+      {int32_t{11}, -1, 7, 0.5, padded},
+      {int32_t{11}, 3, 4, -1.25, padded},
+      {int32_t{12}, -1, 7, 11, padded},
+      {int32_t{12}, 3, 4, -2, std::string("short")},
+      {int32_t{13}, -1, 7, std::string("1235"), padded},
+      {int32_t{13}, 3, 4, std::string("2.5"), padded},
+  };
+  const auto sent = Sent();
+  ASSERT_EQ(sent.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(FrameAs(sent[k], want[k]), FrameText(want[k]));
+  // Stand-alone they send nothing.
+  HOSTCONN = LFALSE;
+  NOTIFYINT_ID(3, 4, 1, name.view());
+  EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(HostCmdsTest, LinkThatDiesEndsTheWaitAsAStop) {
   int32_t credit = 0;
   Link().host.Close();
