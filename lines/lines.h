@@ -11,4 +11,10 @@ namespace kavro {
 // line other than those two, which it leaves in CURLINE.
 void TLINEDIM();
 
+// The lines' history injections into TLINJ before the network solution of a
+// step (called when the case has lines), and their line-end update after it
+// (called on every step).
+void TLINE_STEP();
+void TLINE_VOLTS();
+
 }  // namespace kavro

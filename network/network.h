@@ -1,5 +1,10 @@
 // Network solution: subsystem matrices, factoring, substitution, switching
-// inside the step, ideal branches.
+// inside the step, ideal branches, and the branch and switch services for
+// the models.
 #pragma once
 
+#include "network/netstate.h"
+#include "network/services.h"
+#include "network/solctx.h"
+#include "network/solver.h"
 #include "network/ssmat.h"

@@ -17,3 +17,5 @@
 #include "storage/arrays.h"
 #include "storage/alloc.h"
 #include "storage/outmsg.h"
+#include "storage/harmlist.h"
+#include "storage/chk_branch.h"
