@@ -39,10 +39,9 @@ void FINISHUP(SOLCTX& ctx) {
     const int32_t* thisbr = netraw::col(THISBR, s);
     const double* ebr = netraw::col(EBR, s);
     double* ebrd = netraw::col(EBRD, s);
-    for (int32_t i = 0; i < nb; ++i) {
-      LASTTHISBR = thisbr[i];
-      if (!(extrapolate && netraw::type101(LASTTHISBR))) ebrd[i] = ebr[i];
-    }
+    for (int32_t i = 0; i < nb; ++i)
+      if (!(extrapolate && netraw::type101(thisbr[i]))) ebrd[i] = ebr[i];
+    LASTTHISBR = thisbr[nb - 1];
   }
 
   const int32_t nn = netraw::nortons(s, rname);

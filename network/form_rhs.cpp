@@ -42,7 +42,6 @@ void FORM_RHS(SOLCTX& ctx, double FSTART, bool INTERP, bool ATINSTANT, bool ATST
   const double* geq = netraw::col(GEQ, s);
   for (int32_t i = 0; i < nb; ++i) {
     const int32_t h = thisbr[i];
-    LASTTHISBR = h;
     const bool defined = LTEST(defrd[i]);
     const bool src = LTEST(source[i]);
     if (!defined && !src) continue;
@@ -52,7 +51,10 @@ void FORM_RHS(SOLCTX& ctx, double FSTART, bool INTERP, bool ATINSTANT, bool ATST
                        : 0.0;
     if (src) {
       const bool p101 = extrapolate && netraw::type101(h);
-      if (brrules::evaluates(ATSTEPSTART, ATINSTANT, p101)) ACSRC_VALUE();
+      if (brrules::evaluates(ATSTEPSTART, ATINSTANT, p101)) {
+        LASTTHISBR = h;
+        ACSRC_VALUE();
+      }
       const double e =
           brrules::source(ATSTEPSTART, moved, ATINSTANT, p101, INTERP, ebr[i], ebrd[i], FSTART);
       l = l + e * geq[i];
@@ -61,6 +63,8 @@ void FORM_RHS(SOLCTX& ctx, double FSTART, bool INTERP, bool ATINSTANT, bool ATST
     if (ends.t != 0) rhs[ends.t - 1] += l;
     if (ends.f != 0) rhs[ends.f - 1] -= l;
   }
+  // The header position of the last branch, as the walk leaves it.
+  if (nb > 0) LASTTHISBR = thisbr[nb - 1];
 
   const bool blend = extrapolate && INTERP;
   const int32_t* bus = netraw::col(NORTBUS, s);

@@ -1,6 +1,8 @@
 // INCALCVI: takes the subsystem to the instant that NETSOLVE has chosen,
 // the end of the sub-step as solved or an interpolated instant inside it.
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "network/brrules.h"
 #include "network/netraw.h"
@@ -71,31 +73,12 @@ void windings(int32_t s, double f, bool INTERP, bool ATSTEPSTART, bool ATINSTANT
   }
 }
 
-}  // namespace
-
-void INCALCVI(SOLCTX& ctx, double FSTART, double FSTEP, bool STEPEND, bool INTERP,
-              bool ATSTEPSTART, bool ATINSTANT) {
-  const int32_t s = ctx.ISUB;
-  const std::string_view rname = RNAME34.sub(1, 12);
-  const int32_t n = netraw::nodes(s, rname);
-  const int32_t nb = netraw::branches(s, rname);
-  const double f = FSTEP;
-  const bool chatter = STEPEND && LTEST(DETECT_CHATTER(s));
-  if (chatter) CHATDETECT(s, 1);
-
-  const double* vsol = VSOL.data();
-  double* vnode = netraw::col(VNODE, s);
-  if (INTERP) {
-    if (!ATINSTANT) {
-      double* nodecur = netraw::col(NODECUR, s);
-      const double* saved = netraw::col(NETRW04, s);
-      for (int32_t j = 0; j < n; ++j) nodecur[j] = blend(saved[j], nodecur[j], f);
-    }
-    for (int32_t j = 0; j < n; ++j) vnode[j] = blend(vnode[j], vsol[j], f);
-  } else {
-    for (int32_t j = 0; j < n; ++j) vnode[j] = vsol[j];
-  }
-
+// The branch tables of the subsystem being solved.
+struct Branches {
+  Branches(int32_t s_, int32_t n_, int32_t nb_, std::string_view rname_)
+      : s(s_), n(n_), nb(nb_), rname(rname_) {}
+  int32_t s, n, nb;
+  std::string_view rname;
   const bool extrapolate = LTEST(EXTRAPOLATE(s));
   const int32_t* thisbr = netraw::col(THISBR, s);
   const int32_t* source = netraw::col(SOURCE, s);
@@ -125,48 +108,105 @@ void INCALCVI(SOLCTX& ctx, double FSTART, double FSTEP, bool STEPEND, bool INTER
   double* v12l = netraw::col(V12L, s);
   double* v20l = netraw::col(V20L, s);
   double* newcur = NETRW05.data();
-  for (int32_t b = 0; b < nb; ++b) {
-    const int32_t h = thisbr[b];
-    LASTTHISBR = h;
-    const bool moved = LTEST(changed[b]);
+};
+
+// Every branch to the solution point, for one combination of the loop's
+// flags (known at compile time, so that each pass runs only the rules that
+// apply to it). The tables come by value: the calls inside the walk cannot
+// change them, so they stay in registers.
+template <bool INTERP, bool ATINSTANT, bool ATSTEPSTART, bool CHAT>
+void take(const Branches br, double f, double FSTART, const double* vsol) {
+  // A blend by the whole fraction leaves a history as it is.
+  const bool blend_histories = !ATINSTANT && f != 1.0;
+  for (int32_t b = 0; b < br.nb; ++b) {
+    const int32_t h = br.thisbr[b];
+    const bool moved = LTEST(br.changed[b]);
     double e = 0.0;
-    if (LTEST(source[b])) {
-      const bool p101 = extrapolate && netraw::type101(h);
-      if (!ATSTEPSTART && p101 && !ATINSTANT) ebrd[b] = INTERP ? blend(ebrd[b], ebr[b], f) : ebr[b];
-      e = brrules::source(ATSTEPSTART, moved, ATINSTANT, p101, INTERP, ebr[b], ebrd[b], FSTART);
+    if (LTEST(br.source[b])) {
+      const bool p101 = br.extrapolate && netraw::type101(h);
+      if (!ATSTEPSTART && p101 && !ATINSTANT)
+        br.ebrd[b] = INTERP ? blend(br.ebrd[b], br.ebr[b], f) : br.ebr[b];
+      e = brrules::source(ATSTEPSTART, moved, ATINSTANT, p101, INTERP, br.ebr[b], br.ebrd[b],
+                          FSTART);
     }
-    if (LTEST(ideal[b])) continue;
-    const netraw::Ends ends = netraw::ends(s, b + 1, ief, iet, n, rname);
+    if (LTEST(br.ideal[b])) continue;
+    const netraw::Ends ends = netraw::ends(br.s, b + 1, br.ief, br.iet, br.n, br.rname);
     const double vf = ends.f == 0 ? 0.0 : vsol[ends.f - 1];
     const double vt = ends.t == 0 ? 0.0 : vsol[ends.t - 1];
     const double v = (vf - vt) + e;
-    const bool defined = LTEST(defrd[b]);
-    const double i =
-        brrules::history(ATSTEPSTART, moved, defined, ATINSTANT, INTERP, ccbr[b], ccbrd[b], FSTART) +
-        geq[b] * v;
-    if (chatter)
-      newcur[b] = i;
+    const bool defined = LTEST(br.defrd[b]);
+    const double i = brrules::history(ATSTEPSTART, moved, defined, ATINSTANT, INTERP, br.ccbr[b],
+                                      br.ccbrd[b], FSTART) +
+                     br.geq[b] * v;
+    if (CHAT)
+      br.newcur[b] = i;
     else
-      cbr[b] = INTERP ? blend(cbr[b], i, f) : i;
+      br.cbr[b] = INTERP ? blend(br.cbr[b], i, f) : i;
     if (!defined) {
-      if (!ATINSTANT) ccbr[b] = blend(ccbrd[b], ccbr[b], f);
+      if (blend_histories) br.ccbr[b] = blend(br.ccbrd[b], br.ccbr[b], f);
       // Both internal voltages from the histories that gave this solution,
       // before either history is taken to the solution point.
-      const bool l = LTEST(ind[b]);
-      const bool c = LTEST(cap[b]);
-      const double ul = l ? rlg[b] * v + ccc[b] * rcl[b] - rsc[b] * ccl[b] : 0.0;
-      const double uc = c ? rcg[b] * v + rcl[b] * ccl[b] - rsl[b] * ccc[b] : 0.0;
+      const bool l = LTEST(br.ind[b]);
+      const bool c = LTEST(br.cap[b]);
+      const double ul = l ? br.rlg[b] * v + br.ccc[b] * br.rcl[b] - br.rsc[b] * br.ccl[b] : 0.0;
+      const double uc = c ? br.rcg[b] * v + br.rcl[b] * br.ccl[b] - br.rsl[b] * br.ccc[b] : 0.0;
       if (l) {
-        v12l[b] = INTERP ? blend(v12l[b], ul, f) : ul;
-        if (!ATINSTANT) ccl[b] = blend(ccld[b], ccl[b], f);
+        br.v12l[b] = INTERP ? blend(br.v12l[b], ul, f) : ul;
+        if (blend_histories) br.ccl[b] = blend(br.ccld[b], br.ccl[b], f);
       }
       if (c) {
-        v20l[b] = INTERP ? blend(v20l[b], uc, f) : uc;
-        if (!ATINSTANT) ccc[b] = blend(cccd[b], ccc[b], f);
+        br.v20l[b] = INTERP ? blend(br.v20l[b], uc, f) : uc;
+        if (blend_histories) br.ccc[b] = blend(br.cccd[b], br.ccc[b], f);
       }
     }
-    if (iorv[b] == 5) arrester_energy(s, b + 1);
+    if (br.iorv[b] == 5) arrester_energy(br.s, b + 1);
   }
+  // The header position of the last branch, as the walk over the branches
+  // leaves it.
+  if (br.nb > 0) LASTTHISBR = br.thisbr[br.nb - 1];
+}
+
+// take<> for the 16 combinations of INTERP (1), ATINSTANT (2), ATSTEPSTART
+// (4) and the chatter detection (8).
+using Take = void (*)(Branches, double, double, const double*);
+template <std::size_t... K>
+constexpr std::array<Take, sizeof...(K)> takes(std::index_sequence<K...>) {
+  return {&take<(K & 1) != 0, (K & 2) != 0, (K & 4) != 0, (K & 8) != 0>...};
+}
+constexpr std::array<Take, 16> TAKE = takes(std::make_index_sequence<16>{});
+
+}  // namespace
+
+void INCALCVI(SOLCTX& ctx, double FSTART, double FSTEP, bool STEPEND, bool INTERP,
+              bool ATSTEPSTART, bool ATINSTANT) {
+  const int32_t s = ctx.ISUB;
+  const std::string_view rname = RNAME34.sub(1, 12);
+  const int32_t n = netraw::nodes(s, rname);
+  const int32_t nb = netraw::branches(s, rname);
+  const double f = FSTEP;
+  const bool chatter = STEPEND && LTEST(DETECT_CHATTER(s));
+  if (chatter) CHATDETECT(s, 1);
+
+  const double* vsol = VSOL.data();
+  double* vnode = netraw::col(VNODE, s);
+  if (INTERP) {
+    if (!ATINSTANT) {
+      double* nodecur = netraw::col(NODECUR, s);
+      const double* saved = netraw::col(NETRW04, s);
+      for (int32_t j = 0; j < n; ++j) nodecur[j] = blend(saved[j], nodecur[j], f);
+    }
+    for (int32_t j = 0; j < n; ++j) vnode[j] = blend(vnode[j], vsol[j], f);
+  } else {
+    for (int32_t j = 0; j < n; ++j) vnode[j] = vsol[j];
+  }
+
+  Branches br(s, n, nb, rname);
+  const std::size_t mode = (INTERP ? 1 : 0) | (ATINSTANT ? 2 : 0) | (ATSTEPSTART ? 4 : 0) |
+                           (chatter ? 8 : 0);
+  TAKE[mode](br, f, FSTART, vsol);
+  double* cbr = br.cbr;
+  const int32_t* ideal = br.ideal;
+  const double* newcur = br.newcur;
 
   if (chatter) {
     CHATDETECT(s, 2);

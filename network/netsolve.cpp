@@ -4,6 +4,7 @@
 
 #include "casefiles/casefiles.h"
 #include "lines/lines.h"
+#include "network/netraw.h"
 #include "network/network.h"
 #include "runctl/runctl.h"
 #include "storage/storage.h"
@@ -47,8 +48,9 @@ void mark_changes(int32_t s) {
       NETIW07(b) = LFALSE;
     }
   }
-  const int32_t nb = NBRANCH(s);
-  for (int32_t i = 1; i <= nb; ++i) NETIW01(i) = LFALSE;
+  const int32_t nb = netraw::branches(s, "NETSOLVE");
+  int32_t* changed = NETIW01.data();
+  for (int32_t i = 0; i < nb; ++i) changed[i] = LFALSE;
   const bool interpolate = LTEST(INTERPOLATE(s));
   for (int32_t k = 1; k <= NSWBR(s); ++k) {
     const int32_t b = SWBRNO(k, s);

@@ -20,6 +20,8 @@ void NET_SETUP(const NetDims& d, int32_t steps) {
   DIMSPARSITY = d.sparsity > 0 ? d.sparsity : static_cast<int32_t>(n * (n - 1) / 2 + 1);
   DIMUMEC = 5;
   DIMSTOR = DIMSTORL = DIMSTORI = DIMSTORF = d.storage;
+  DIMTRAFOS = d.transformers;
+  DIMWINDINGS = d.windings;
   int32_t fail = 0;
   ALLOC_ALL(fail);
   int32_t status = 0;

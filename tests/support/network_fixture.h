@@ -21,6 +21,8 @@ struct NetDims {
   std::vector<int32_t> sizes = {};  // SUBSYSDIM: per subsystem; empty: `nodes` for each
   double delt = 50.0E-6;        // time step, s
   int32_t storage = 32;         // STOR, STORL, STORI and STORF
+  int32_t transformers = 2;     // TRAFOS
+  int32_t windings = 2;         // WINDINGS
 };
 
 // A lumped branch as a BRANCHES: line gives it: the ends within the
