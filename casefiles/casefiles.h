@@ -2,7 +2,12 @@
 // file and its section readers, parameters, snapshots.
 #pragma once
 
+#include "casefiles/branches.h"
 #include "casefiles/linereader.h"
+#include "casefiles/mapsections.h"
+#include "casefiles/nodemap.h"
 #include "casefiles/parameters.h"
 #include "casefiles/readdata.h"
+#include "casefiles/records.h"
+#include "casefiles/sections.h"
 #include "casefiles/snapshot.h"

@@ -40,6 +40,12 @@ Text72 GET_WORD2(const Text72& line);
 Text72 GET_INCLFILE(const Text72& line);
 // Opens DATAFILE for reading on MAPUNIT + 1; ends the run when it cannot.
 void OPENFILE();
+// Opens DATAFILE on MAPUNIT + 1, which becomes MAPUNIT: mode 1 an existing
+// file for reading, mode 2 a new file for writing (it must not exist), any
+// other mode a file for writing, replaced when it exists. Ends the run when
+// the file cannot be opened; a line or cable constants file (".tlo", ".clo")
+// that cannot be read gets advice on how to have it produced.
+void OPENFILE1(int32_t mode);
 void CLOSEFILE();
 // Passes over the data lines of the current section (INCLUDE lines too,
 // without opening anything); returns with the next key in CURLINE.

@@ -8,7 +8,19 @@ namespace kavro {
 
 // Reads the map file named by STARTFILE and, through its MAP: lines, the page
 // data files into the engine's arrays (allocating storage on the first run).
+// Returns with the case file closed, MAPUNIT at 49 and CURLINE "ENDCASE:".
 void READDATA();
+// The key ENDCASE: of the dispatch: on the first run checks that the case
+// has a subsystem for its nodes and that the key stands in the map file
+// itself; closes the map file.
+void ENDCASE();
+// The key ENDPAGE: reaching the dispatch: with the map file closed by an
+// ENDPAGE line, the case has more page ends than pages and the run ends;
+// otherwise the data lines that follow a closed page are passed over.
+void ENDPAGE();
+// Warns of a section that the dispatch does not know (the key in CURLINE)
+// and passes over its data lines.
+void SKIP_UNKNOWN();
 // Reads the PARAMETERS: section of the map or snapshot file on the current
 // unit.
 void RDPARM();

@@ -5,6 +5,15 @@
 
 namespace kavro {
 
+// What the snapshot reader tells the run control about the snapshot read
+// (its step count is the run parameter SNAP_IIISNP).
+struct SnapState {
+  int32_t PGBSAME = 0;  // output channels that the snapshot held
+};
+
+extern SnapState SNAPSTATE;
+inline int32_t& PGBSAME = SNAPSTATE.PGBSAME;
+
 // Checks the snapshot STARTFILE once before the first run: ok true and time
 // the snapshot's TIME when it can be used.
 void SNAP_OK(int32_t& ok, double& time);

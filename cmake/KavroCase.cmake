@@ -1,6 +1,7 @@
 # kavro_add_case(NAME <program> SOURCES <case sources...>)
 # Builds a KAVRO program from the engine, the program start and the code of
-# one study case. The case's sources register its four entries.
+# one study case. The case's sources define KAVRO_CASE_ENTRIES(), the four
+# entries that the program registers before it starts.
 function(kavro_add_case)
   cmake_parse_arguments(KC "" "NAME" "SOURCES" ${ARGN})
   if(NOT KC_NAME)
@@ -8,4 +9,29 @@ function(kavro_add_case)
   endif()
   add_executable(${KC_NAME} ${PROJECT_SOURCE_DIR}/runctl/main.cpp ${KC_SOURCES})
   target_link_libraries(${KC_NAME} PRIVATE kavro_engine)
+endfunction()
+
+# kavro_add_run(NAME <target> PROGRAM <program target> CASE_DIR <folder>
+#               ANSWERS <file in CASE_DIR>)
+# A target that builds the program and runs it stand-alone on the case's
+# files in <build>/cases/<target>, the console dialogue answered from the
+# answers file; with the tests enabled, also a test that the case runs to
+# its end.
+function(kavro_add_run)
+  cmake_parse_arguments(KR "" "NAME;PROGRAM;CASE_DIR;ANSWERS" "" ${ARGN})
+  foreach(arg NAME PROGRAM CASE_DIR ANSWERS)
+    if(NOT KR_${arg})
+      message(FATAL_ERROR "kavro_add_run: ${arg} is required")
+    endif()
+  endforeach()
+  set(command ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${KR_PROGRAM}>
+      -DCASE_DIR=${KR_CASE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/cases/${KR_NAME}
+      -DANSWERS=${KR_ANSWERS} -P ${PROJECT_SOURCE_DIR}/cmake/RunCase.cmake)
+  add_custom_target(${KR_NAME} COMMAND ${command} DEPENDS ${KR_PROGRAM} USES_TERMINAL VERBATIM)
+  if(KAVRO_TESTS)
+    set(test_command ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${KR_PROGRAM}>
+        -DCASE_DIR=${KR_CASE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/cases/test-${KR_NAME}
+        -DANSWERS=${KR_ANSWERS} -P ${PROJECT_SOURCE_DIR}/cmake/RunCase.cmake)
+    add_test(NAME ${KR_NAME} COMMAND ${test_command})
+  endif()
 endfunction()

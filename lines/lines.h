@@ -3,6 +3,8 @@
 // reader's counters are engine arrays (storage/arrays_tl.h).
 #pragma once
 
+#include <cstdint>
+
 namespace kavro {
 
 // Line sizing of the case scan: called with CURLINE holding "TLINES:" or
@@ -10,6 +12,11 @@ namespace kavro {
 // for any other key); passes over the section's line records up to a key
 // line other than those two, which it leaves in CURLINE.
 void TLINEDIM();
+// Reads a TLINES: or GLOBAL_TLINES: section (CURLINE holds its key) of the
+// page whose node base and subsystem base are given (0 and 0 for subsystem
+// node numbers), and the constants files that it names; returns with CURLINE
+// holding the key line that ended the section.
+void DSLINT(int32_t nodebase, int32_t subsbase);
 
 // The lines' history injections into TLINJ before the network solution of a
 // step (called when the case has lines), and their line-end update after it

@@ -84,7 +84,7 @@ void solve_subsystem(int32_t s) {
     INTERPOL(ctx, fstart, fevent, fgroup, ctx.ATSTEPSTART, ctx.ATINSTANT);
     SOLPOINT(ctx, fstart, fevent, fgroup, fstep, halfstep);
     INCALCVI(ctx, fstart, fstep, ctx.STEPEND, ctx.INTERP, ctx.ATSTEPSTART, ctx.ATINSTANT);
-    if (NETSTATE.PASSHOOK) NETSTATE.PASSHOOK(ctx, fstart, fstep, halfstep);
+    if (NETSOLVE_STATE.PASSHOOK) NETSOLVE_STATE.PASSHOOK(ctx, fstart, fstep, halfstep);
     if (ctx.ATINSTANT) {
       if (fevent >= 1.0) {
         // Nothing more switches at this instant: a step of DELT from it.

@@ -5,10 +5,10 @@
 
 namespace kavro {
 
-NetSolveState NETSTATE;
+NetSolveState NETSOLVE_STATE;
 
 namespace {
-void reset_netstate() { NETSTATE = NetSolveState{}; }
+void reset_netstate() { NETSOLVE_STATE = NetSolveState{}; }
 }  // namespace
 
 KAVRO_RESET_HOOK(reset_netstate);

@@ -1,4 +1,5 @@
-// Values of the network solution that live beyond one routine.
+// Values of the network solution that live beyond one routine; the run
+// control sets TPREV and NETIV01 around the solution as well.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +15,20 @@ namespace kavro {
 using NetPassHook = void (*)(const SOLCTX& ctx, double fstart, double fstep, bool halfstep);
 
 struct NetSolveState {
-  // The instant (s) to which the subsystem's solution was last taken: the
-  // start of the next sub-step of DELT. TIME after the network solution.
+  // The instant to which the solution was last taken, the start of the next
+  // sub-step of DELT; the run control sets it to the previous step's time
+  // before each step, and after the network solution it equals TIME.
   double TPREV = 0.0;
   // True from the start of a subsystem's step until its first half step or
-  // in-step switching.
+  // in-step switching; set before the case's dynamics part and again after
+  // the network solution.
   int32_t NETIV01 = LFALSE;
-  // STORI position of the device header of the branch being evaluated
-  // (read by the device models called from the solution).
-  int32_t LASTTHISBR = 1;
+  // None in a run; a test or a tool may watch the passes.
   NetPassHook PASSHOOK = nullptr;
 };
 
-extern NetSolveState NETSTATE;
-inline double& TPREV = NETSTATE.TPREV;
-inline int32_t& NETIV01 = NETSTATE.NETIV01;
-inline int32_t& LASTTHISBR = NETSTATE.LASTTHISBR;
+extern NetSolveState NETSOLVE_STATE;
+inline double& TPREV = NETSOLVE_STATE.TPREV;
+inline int32_t& NETIV01 = NETSOLVE_STATE.NETIV01;
 
 }  // namespace kavro

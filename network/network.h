@@ -3,6 +3,7 @@
 // the models.
 #pragma once
 
+#include "network/brvalues.h"
 #include "network/netstate.h"
 #include "network/services.h"
 #include "network/solctx.h"

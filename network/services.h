@@ -1,6 +1,5 @@
-// Branch and switch services of the network solution for the models, and
-// the branch values read by the solution itself. Argument order:
-// (subsystem, branch); the branch number must be positive.
+// Branch and switch services of the network solution for the models.
+// Argument order: (subsystem, branch); the branch number must be positive.
 #pragma once
 
 #include <cstdint>
@@ -31,27 +30,10 @@ void SETBR_RC(int32_t s, int32_t b, double r, double c);
 // Branch b as a model-defined resistance r (ohm).
 void SETBR_R(int32_t s, int32_t b, double r);
 
-// ---- branch values ----
-// VNODE(from) - VNODE(to) of branch br, ground counting 0.
-double BRVOLT(int32_t s, int32_t br);
+// ---- branch values for the models ----
 // CBR(b, s).
 double GETCBR(int32_t s, int32_t b);
 // CCBR(b, s) := CCBR(b, s) - GEQ(b, s) x BRVOLT(s, b).
 void CORR_BRHIST(int32_t s, int32_t b);
-
-// The history current and the source voltage of branch br at the present
-// solution point, by the flags of the solution loop and the fraction
-// (FSTART). type101: the branch belongs to a single-phase AC source that can
-// be evaluated at any instant; evaluate: such a source may be evaluated
-// afresh (ACSRC_VALUE).
-double BRHISTORY(int32_t br, int32_t s, bool atinstant, bool interp, bool atstepstart,
-                 double fraction);
-double BRSOURCE(int32_t br, int32_t s, bool atinstant, bool type101, bool interp, bool evaluate,
-                bool atstepstart, double fraction);
-
-// The single-phase AC source whose STORI header lies at LASTTHISBR: stores
-// its voltage at the instant TPREV + DELT into EBR of its branch (a device
-// model).
-void ACSRC_VALUE();
 
 }  // namespace kavro

@@ -10,4 +10,10 @@ namespace kavro {
 // 2: close them; 3: write one record of the channels.
 void OUTPUTFILE(int32_t mode);
 
+// A run may keep up to 999 output files open at once. Called at program
+// start: raises the soft limit of open files of the process towards that
+// need, never beyond the hard limit. Returns the soft limit in force
+// afterwards (-1 when it cannot be read).
+int64_t RAISE_FILE_LIMIT();
+
 }  // namespace kavro

@@ -1,10 +1,14 @@
 // Run control and host link: program start, runs and time steps, the host
-// link, output-channel files, console dialogue.
+// link, output-channel files, console dialogue, the study case.
 #pragma once
 
 #include "runctl/bindings.h"
 #include "runctl/dialog.h"
+#include "runctl/engine.h"
 #include "runctl/exchange.h"
+#include "runctl/hostcmds.h"
 #include "runctl/hostlink.h"
 #include "runctl/outfiles.h"
+#include "runctl/program.h"
 #include "runctl/runstate.h"
+#include "runctl/studycase.h"

@@ -8,6 +8,10 @@
 namespace kavro {
 
 struct RunCtlState {
+  FixedText<32> BUILDTEXT;     // "Build# yyyymmdd" of the program
+  int32_t STARTTIME[6] = {};   // year, month, day, hour, minute, second at start
+  double DELT_SAVED = 0.0;     // time step of the run, as the case files gave it
+  double RUNQV01 = 0.0;        // shortest line travel time kept by the line reader, s
   int32_t HOSTCONN = LFALSE;   // true when the engine runs under the host
   FixedText<4> STARTSRC{"DATA"};  // "DATA" or "SNAP"
   Text34 STARTFILE;            // file the run starts from
@@ -30,6 +34,7 @@ struct RunCtlState {
   double RUNRV01 = 0.0;        // interval between timed snapshots, s
   Text34 SNAPNAME{"snap.snp"}; // base name of the timed snapshots
   int32_t SNAPREPEAT = LFALSE; // numbered snapshot names
+  int32_t SNAPRELTIME = LFALSE;  // after a snapshot start, output times count from the snapshot
   Text34 RUNIV11;              // base name of host-requested snapshots
   int32_t RUNIV06 = 0;         // timed snapshots written in the run
   int32_t RUNIV07 = 0;         // host-requested snapshots written in the run
@@ -43,10 +48,18 @@ struct RunCtlState {
   int32_t OUTOPENED = 0;       // 0: none open; else the unit base of the open files
   int32_t PLOTON = LFALSE;     // console plot of the channels in the last run
   int32_t RUNIV10 = 0;         // wrong answers of the console dialogue
+  // Progress lines and the console plot; they last for the whole program.
+  int32_t PROGRUN = 0;         // run that the progress mark belongs to
+  int32_t PROGMARK = 0;        // steps of the run at which the next progress line is due
+  int32_t PLOTHEAD = LTRUE;    // the console plot still has to print its header
 };
 
 extern RunCtlState RUNCTL;
 
+inline FixedText<32>& BUILDTEXT = RUNCTL.BUILDTEXT;
+inline int32_t (&STARTTIME)[6] = RUNCTL.STARTTIME;
+inline double& DELT_SAVED = RUNCTL.DELT_SAVED;
+inline double& RUNQV01 = RUNCTL.RUNQV01;
 inline int32_t& HOSTCONN = RUNCTL.HOSTCONN;
 inline FixedText<4>& STARTSRC = RUNCTL.STARTSRC;
 inline Text34& STARTFILE = RUNCTL.STARTFILE;
@@ -68,6 +81,7 @@ inline double& TSNAP = RUNCTL.TSNAP;
 inline double& RUNRV01 = RUNCTL.RUNRV01;
 inline Text34& SNAPNAME = RUNCTL.SNAPNAME;
 inline int32_t& SNAPREPEAT = RUNCTL.SNAPREPEAT;
+inline int32_t& SNAPRELTIME = RUNCTL.SNAPRELTIME;
 inline Text34& RUNIV11 = RUNCTL.RUNIV11;
 inline int32_t& RUNIV06 = RUNCTL.RUNIV06;
 inline int32_t& RUNIV07 = RUNCTL.RUNIV07;
@@ -80,5 +94,12 @@ inline int32_t& OUTFILES = RUNCTL.OUTFILES;
 inline int32_t& OUTOPENED = RUNCTL.OUTOPENED;
 inline int32_t& PLOTON = RUNCTL.PLOTON;
 inline int32_t& RUNIV10 = RUNCTL.RUNIV10;
+inline int32_t& PROGRUN = RUNCTL.PROGRUN;
+inline int32_t& PROGMARK = RUNCTL.PROGMARK;
+inline int32_t& PLOTHEAD = RUNCTL.PLOTHEAD;
+
+// Gives the run settings (start file, finish time, output files, snapshots,
+// runs) the values they have before the host or the console sets them.
+void RUN_DEFAULTS();
 
 }  // namespace kavro

@@ -113,7 +113,7 @@
   X(int32_t, 2, DEFRDBR,  PERSS, KEEP) /* (ND15,ND2) logical: the branch is set up by a component model (SETBR_RC, SETBR_R, machines, sources) */ \
   X(double,  2, BRANCH_R, PERSS, KEEP) /* (ND15,ND2) resistance of the branch, ohm */ \
   X(double,  2, BRANCH_L, PERSS, KEEP) /* (ND15,ND2) inductance of the branch, H */ \
-  X(double,  2, BRANCH_C, PERSS, KEEP) /* (ND15,ND2) capacitance of the branch, microfarad */ \
+  X(double,  2, BRANCH_C, PERSS, KEEP) /* (ND15,ND2) capacitance of the branch, farad (the data give microfarads) */ \
   /* ---- running branch count (ALLOC_MAPSTO) ---- */ \
   X(int32_t, 1, NBRCH,    MAPSTO, KEEP) /* (ND2) branches used so far in each subsystem, taken by the case code */ \
   /* ---- solver work areas (ALLOC_BRCH3) ---- */ \

@@ -35,7 +35,7 @@
   X(int32_t, 1, STXFRI,  STORX, ZERO) /* (ND52) integer transfer storage, pointer NSTXFRI */ \
   X(double,  1, STXFRF,  STORX, ZERO) /* (ND59) real transfer storage, pointer NSTXFRF */ \
   X(Cplx,    1, STXFRC,  STORX, ZERO) /* (ND60) complex transfer storage, pointer NSTXFRC */ \
-  /* ---- harmonic-solution list (ALLOC_STORX), HARMMAX entries, NHARM in use; snapshot "!*** HARMONIC SOLUTION DATA" ---- */ \
+  /* ---- harmonic-solution list (ALLOC_STORX), HARMMAX entries, NHARM (storage/harmonics.h) in use; snapshot "!*** HARMONIC SOLUTION DATA" ---- */ \
   X(int32_t, 1, HARMTYPE, STORX, KEEP) /* (HARMMAX) type code of each entry (9: a branch set by a model) */ \
   X(int32_t, 1, HARMINT2, STORX, KEEP) /* (HARMMAX) first integer column (node or branch) */ \
   X(int32_t, 1, HARMINT3, STORX, KEEP) /* (HARMMAX) second integer column */ \
@@ -68,11 +68,6 @@ struct StoArrays {
   KAVRO_STO_ARRAYS(KAVRO_ARRAY_MEMBER)
 
   int32_t NMPGBS = 0;  // entries of MPGBS in use; 0 at the start of every run
-  // Entries of the harmonic-solution list in use (at most HARMMAX); emptied by
-  // the time-step loop before the initialisation entries of a run.
-  int32_t NHARM = 0;
-  // True once an entry has been dropped from the full list (warned once).
-  int32_t HARMFULL = LFALSE;
   // True once ALLOC_ALL has created every engine array; FREE_ALL clears it.
   int32_t ALLOCATED = LFALSE;
 
@@ -89,6 +84,5 @@ KAVRO_STO_ARRAYS(KAVRO_STO_REF)
 #undef KAVRO_STO_REF
 
 inline int32_t& NMPGBS = STOARR.NMPGBS;
-inline int32_t& NHARM = STOARR.NHARM;
 
 }  // namespace kavro

@@ -108,5 +108,6 @@ using Text72 = FixedText<72>;
 using Text34 = FixedText<34>;
 using Text12 = FixedText<12>;
 using Text200 = FixedText<200>;
+using Text255 = FixedText<255>;
 
 }  // namespace kavro

@@ -46,7 +46,7 @@ class NetSolveTest : public NetTest {
     NET_BRANCH(1, {.from = 1, .to = 0, .R = 2.0, .L = 0.01});
     NET_BRANCH(1, {.from = 2, .to = 0, .R = 1.0});
     Options(interpolate, remove_chatter);
-    NETSTATE.PASSHOOK = Record;
+    NETSOLVE_STATE.PASSHOOK = Record;
     for (int step = 0; step <= last; ++step) {
       TRACE.clear();
       INDUCTOR_HISTORY.clear();

@@ -7,17 +7,12 @@
 #include <string_view>
 
 #include "casefiles/casefiles.h"
+#include "support/console_text.h"
 #include "support/engine_test.h"
 #include "runctl/runctl.h"
 #include "storage/storage.h"
 
 namespace kavro::test {
-
-inline std::string Pad(std::string_view s, std::size_t n) {
-  std::string r(s);
-  r.resize(n, ' ');
-  return r;
-}
 
 class DimsTest : public EngineTest {
  protected:

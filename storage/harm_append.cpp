@@ -1,5 +1,5 @@
 // Appending to the harmonic-solution list.
-#include "storage/harmlist.h"
+#include "storage/harmonics.h"
 
 #include "runctl/runctl.h"
 #include "storage/storage.h"
@@ -10,8 +10,8 @@ int32_t HARM_APPEND(int32_t type, std::initializer_list<int32_t> ints,
                     std::initializer_list<double> values) {
   if (NHARM < 0) NHARM = 0;
   if (NHARM >= HARMMAX) {
-    if (!LTEST(STOARR.HARMFULL)) {
-      STOARR.HARMFULL = LTRUE;
+    if (!LTEST(HARMONICS.HARMFULL)) {
+      HARMONICS.HARMFULL = LTRUE;
       WRITE_LIST(OUTUNIT, {"WARNING: The harmonic-solution list is full (", HARMMAX,
                            " entries);"});
       WRITE_LIST(OUTUNIT, {"further entries are dropped"});

@@ -1,0 +1,173 @@
+// READDATA: reads a case, the map file and through its MAP: lines the page
+// data files, by handing each section key that the line reader delivers to
+// its reader until ENDCASE:.
+#include <string_view>
+
+#include "casefiles/branches.h"
+#include "casefiles/casefiles.h"
+#include "lines/lines.h"
+#include "network/network.h"
+#include "runctl/runctl.h"
+#include "storage/storage.h"
+#include "transformers/transformers.h"
+
+namespace kavro {
+
+namespace {
+
+// The unit of the map file, just above the base of the input stack.
+constexpr int32_t MAP_UNIT = UNIT_STACK_BASE + 1;
+
+// The starting values of a case; the map file's sections override them.
+void start_values() {
+  TITLE = "**Untitled**";
+  CURLINE = "MAINPAGE:";
+  MAPMODE.blank();
+  STOSV01 = STARTFILE;
+  DATAFILE = STARTFILE;
+  DELT = -1.0;
+  PRINT_STEP = -1.0;
+  FINTIM = -1.0;
+  SCREEN_PMIN = -2.0;
+  SCREEN_PMAX = 2.0;
+  NNODE = 0;
+  NSUBS = 0;
+  NVAR = 0;
+  NODEBASE = 0;
+  SUBSBASE = 0;
+  CMPID1 = 0;
+  CMPID2 = 0;
+  NODEMAP.PAGEBASE = 0;
+  NODEMAP.PAGENODES = 0;
+  NODEMAP.SSDIMREAD = LFALSE;
+}
+
+// Branches are added into the subsystem matrices, which the SUBSYSDIM:
+// section of the run sizes and clears first.
+void read_branches() {
+  if (!LTEST(NODEMAP.SSDIMREAD)) {
+    WRITE_LIST(OUTUNIT, {"READDATA: BRANCHES: section before the SUBSYSDIM: section"});
+    WRITE_LIST(OUTUNIT, {"The subsystem matrices must be sized before branches are read"});
+    ABNORMAL_END("READDATA", 1);
+  }
+  RDBRS(NODEBASE);
+}
+
+// Order of the conductance matrix of subsystem s as allocated; 0 without one.
+int32_t matrix_order(int32_t s) {
+  if (const SsBlock* b = GET_SSBLOCK(s)) return b->GM.extent(1);
+  if (GM_ALL.allocated() && s <= GM_ALL.extent(3)) return GM_ALL.extent(1);
+  return 0;
+}
+
+// Every node that the case gave a subsystem must have its row in that
+// subsystem's matrix.
+void check_matrix_sizes() {
+  for (int32_t s = 1; s <= NSS; ++s) {
+    const int32_t order = matrix_order(s);
+    if (NBUS(s) <= order) continue;
+    WRITE_LIST(OUTUNIT, {"Subsystem # ", s, " has ", NBUS(s), " nodes but its matrix holds ", order});
+    WRITE_LIST(OUTUNIT, {"Check the SUBSYSDIM: section of the map file"});
+    ABNORMAL_END("READDATA", 2);
+  }
+}
+
+// Hands the section in CURLINE to its reader, which returns with the key
+// that ended the section. True once ENDCASE: has been handled.
+bool dispatch() {
+  const Text72 key = CURLINE;
+  if (key == "MAP:") {
+    NODELKUP(NODEBASE, SUBSBASE);
+    OPENFILE();  // the page file that the MAP: line names
+    RDCMNT();
+  } else if (key == "SUBSYSDIM:") {
+    READSSDIM();
+    int32_t status = 0;
+    ALLOC_SSMAT(ND2, SUBSYSDIM, status);
+    NODEMAP.SSDIMREAD = LTRUE;
+  } else if (key == "SUBS:") {
+    SETSUBS();
+  } else if (key == "RADIOLINKS:") {
+    SET_RADIO();
+  } else if (key == "VOLTAGES:") {
+    RDVOLTS(NODEBASE);
+  } else if (key == "BRANCHES:") {
+    read_branches();
+  } else if (key == "TRANSFORMERS:") {
+    DSMINT(NODEBASE);
+  } else if (key == "TLINES:") {
+    DSLINT(NODEBASE, SUBSBASE);
+  } else if (key == "GLOBAL_TLINES:") {
+    DSLINT(0, 0);  // subsystem node numbers, whatever page came before
+  } else if (key == "DATADSD:" || key == "DATADSO:" || key == "IGNORE:") {
+    NEXTKEY();  // read by the study-case code during the run
+  } else if (key == "STOL:" || key == "STOI:" || key == "STOF:" || key == "STOC:") {
+    RDSTOX();
+  } else if (key == "CX:" || key == "CXMAP:") {
+    RDCXMAPPING();
+  } else if (key == "MPGBS:") {
+    RDMPGB();
+  } else if (key == "PGBList:") {
+    RDPGBLIST();
+  } else if (key == "ENDPAGE:") {
+    ENDPAGE();
+  } else if (key == "ENDCASE:") {
+    ENDCASE();
+    return true;
+  } else {
+    SKIP_UNKNOWN();
+  }
+  return false;
+}
+
+}  // namespace
+
+void READDATA() {
+  start_values();
+  OPENFILE();  // the map file, on MAP_UNIT
+  RDDIM();
+  CLEARARRAYS();
+  // The node subsystems of the pages describe this case only.
+  STOIW01.fill(0);
+  RDPARM();
+  while (!dispatch()) {
+  }
+  check_matrix_sizes();
+}
+
+void ENDCASE() {
+  if (NRUN != 1) {
+    CLOSEFILE();
+    return;
+  }
+  if (DIMNODES > 0 && NSS == 0) {
+    WRITE_LIST(OUTUNIT, {"If you have electrical nodes you must have"});
+    WRITE_LIST(OUTUNIT, {"at least one subsystem."});
+    ABNORMAL_END("ENDCASE", 1);
+  }
+  if (MAPUNIT != MAP_UNIT) {
+    WRITE_LIST(OUTUNIT, {"Missplaced ENDCASE: keyword in data file"});
+    WRITE_LIST(OUTUNIT, {"Probably this should have been an ENDPAGE:"});
+    ABNORMAL_END("ENDCASE", 1);
+  }
+  UNIT_CLOSE(MAP_UNIT);
+  MAPUNIT = UNIT_STACK_BASE;
+}
+
+void ENDPAGE() {
+  if (MAPUNIT <= UNIT_STACK_BASE) {
+    // An ENDPAGE line has closed the map file itself.
+    WRITE_LIST(OUTUNIT, {"Extra pages in map file: ", STOSV01});
+    ABNORMAL_END("ENDPAGE", 1);
+  }
+  // The file below a closed page goes on with data lines, which belong to
+  // no section.
+  SKIP_UNKNOWN();
+}
+
+void SKIP_UNKNOWN() {
+  WRITE_LIST(OUTUNIT, {"READDATA: Unknown data file section: ", CURLINE});
+  NEXTKEY();
+}
+
+}  // namespace kavro
