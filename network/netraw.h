@@ -4,6 +4,7 @@
 // over plain pointers. Internal to network/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -15,7 +16,8 @@ namespace kavro::netraw {
 // lies outside it.
 template <class T>
 T* col(FArray<T, 2>& a, int32_t s) {
-  return &a(1, s);
+  if (!a.contains(1, s)) return &a(1, s);
+  return a.data() + static_cast<std::size_t>(s - 1) * static_cast<std::size_t>(a.extent(1));
 }
 
 // NBUS(s), checked against the node arrays (ND1); NBRANCH(s), checked

@@ -161,6 +161,55 @@ TEST_F(BookkeepingTest, TransformersWaitForTheirWindingUpdate) {
   EXPECT_NE(Console().find(" ERROR: Subsystem  1  holds transformers,\n"), std::string::npos);
 }
 
+// The history currents of a new step, added at the from-node and taken from
+// the to-node of every inductive and capacitive branch in branch order, and
+// the previous values kept.
+TEST_F(BookkeepingTest, HistoryInjection) {
+  ENGINE_RESET();
+  NET_SETUP({.nodes = 3, .branches = 8});
+  const NetBranch list[] = {{.from = 1, .to = 2, .L = 0.01},  {.from = 1, .to = 0, .C = 20.0},
+                            {.from = 0, .to = 1, .L = 0.02},  {.from = 2, .to = 1, .R = 1.0, .C = 5.0},
+                            {.from = 3, .to = 0, .R = 2.0},   {.from = 0, .to = 0, .L = 0.01},
+                            {.from = 2, .to = 3, .R = 1.0, .L = 0.03, .C = 50.0},
+                            {.from = 3, .to = 2, .L = 0.01, .defined = true}};
+  for (const NetBranch& b : list) NET_BRANCH(1, b);
+  for (int32_t b = 1; b <= 8; ++b) {
+    CBR(b, 1) = 0.3 * b - 1.0;
+    V12L(b, 1) = 0.7 / b;
+    V20L(b, 1) = -1.1 * b;
+    CCL(b, 1) = 0.125 * b;
+    CCC(b, 1) = -0.5 * b;
+    CCBR(b, 1) = 9.0 + b;
+  }
+  for (int32_t j = 1; j <= 3; ++j) NODECUR(j, 1) = 1.0 / j;
+  double want[4] = {0.0, 0.0, 0.0, 0.0};
+  double hist[9] = {};
+  for (int32_t b = 1; b <= 7; ++b) {
+    if (b == 5) continue;  // a resistor keeps its history current
+    double h = 0.0;
+    if (LTEST(INDUCTOR(b, 1))) h = (G2L(b, 1) * V12L(b, 1) + CBR(b, 1)) * RLG(b, 1);
+    if (LTEST(CAPACITR(b, 1))) h = h + (-G2C(b, 1) * V20L(b, 1) - CBR(b, 1)) * RCG(b, 1);
+    hist[b] = h;
+    want[IEF(b, 1)] += h;
+    want[IET(b, 1)] -= h;
+  }
+  SOLCTX ctx = Ctx(1);
+  HISTINJECT(ctx);
+  for (int32_t j = 1; j <= 3; ++j) {
+    EXPECT_EQ(NETRW04(j, 1), 1.0 / j);
+    EXPECT_EQ(NODECUR(j, 1), want[j]) << j;
+  }
+  for (int32_t b : {1, 2, 3, 4, 6, 7}) {
+    EXPECT_EQ(CCBR(b, 1), hist[b]) << b;
+    EXPECT_EQ(CCBRD(b, 1), 9.0 + b) << b;
+  }
+  EXPECT_EQ(CCBR(5, 1), 14.0);
+  EXPECT_EQ(CCBR(8, 1), 17.0);  // model-defined
+  EXPECT_EQ(CCLD(1, 1), 0.125);
+  EXPECT_EQ(CCCD(2, 1), -1.0);
+  EXPECT_EQ(CCC(1, 1), -0.5);  // no capacitance: its history stays
+}
+
 TEST_F(BookkeepingTest, SolutionOptionsSwitchOnWithOneOnly) {
   const struct {
     int32_t interp, chatter;

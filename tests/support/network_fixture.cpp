@@ -76,7 +76,7 @@ int32_t NET_BRANCH(int32_t s, const NetBranch& b) {
   V12L(br, s) = v * RLG(br, s);
   V20L(br, s) = v * RCG(br, s);
   EBR(br, s) = EBRD(br, s) = SWBRDAT2(br, s) = NETRW01(br, s) = b.E;
-  if (!b.sw && !b.defined) {
+  if (!b.sw && !b.defined && f + t != 0) {
     const View2<double> gm = GET_GM(s);
     if (f == 0 || t == 0) {
       gm(f + t, f + t) += g;

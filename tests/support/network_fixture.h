@@ -49,8 +49,8 @@ void NET_SETUP(const NetDims& dims, int32_t steps = 1000000);
 
 // Adds a branch to subsystem s: companion conductance and history
 // coefficients by the trapezoidal rule, stamped into the stored matrix
-// (switches are not), the mask entries of a two-node branch, switches
-// listed. Raises NBUS(s) to the branch's nodes. Returns the branch number.
+// (switches and a branch with both ends at ground are not), the mask
+// entries of a two-node branch, switches listed. Raises NBUS(s) to the branch's nodes. Returns the branch number.
 int32_t NET_BRANCH(int32_t s, const NetBranch& b);
 
 // The start of a run from the case files: step 0 next, MXINV 1, no
