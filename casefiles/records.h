@@ -10,12 +10,6 @@
 
 namespace kavro {
 
-// RDCMNT, telling how it stopped: true at a data line (the line is pending
-// and CURLINE still names the section), false at a key line (CURLINE holds
-// its key). A key line that repeats the present key is told as a key line
-// too, which CURLINE alone does not show.
-bool RDCMNT_DATA();
-
 // Reads one free-format record of the unit: the head values, the last of
 // which is a count, followed by that many integers into `values`. The record
 // may run over several lines; what remains of its last line is dropped. No
