@@ -34,6 +34,14 @@ int read_growing(int unit, const std::function<int(std::string_view)>& take) {
 
 }  // namespace
 
+bool NEXT_RECORD(std::string_view key) {
+  for (;;) {
+    const bool data = RDCMNT_DATA();
+    if (!(CURLINE == key)) return false;
+    if (data) return true;
+  }
+}
+
 int READ_COUNTED(int unit, std::span<int32_t> head, std::vector<int32_t>& values, int32_t most) {
   values.clear();
   return read_growing(unit, [&](std::string_view text) {

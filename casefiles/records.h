@@ -10,6 +10,13 @@
 
 namespace kavro {
 
+// Moves the line reader to the next record of the section `key`: true with
+// a data line of the section pending, false with CURLINE holding the key
+// line that ended the section. A key line that repeats `key` starts the same
+// section again and is passed over, so that comment lines behind it are
+// taken as such.
+bool NEXT_RECORD(std::string_view key);
+
 // Reads one free-format record of the unit: the head values, the last of
 // which is a count, followed by that many integers into `values`. The record
 // may run over several lines; what remains of its last line is dropped. No
