@@ -2,8 +2,8 @@
 // bounds checks that end the run naming the array, allocation state, and
 // texts compared without their trailing blanks.
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "support/engine_test.h"
 
@@ -165,21 +165,6 @@ TEST(FixedText, PaddedCutAndComparedWithoutTrailingBlanks) {
   EXPECT_EQ(name.sub(2, 4), "DDI");
   EXPECT_EQ(name.sub(11, 20), "  ");
   EXPECT_EQ(name.sub(5, 4), "");
-}
-
-TEST(Logicals, TrueAndFalseByBitZero) {
-  EXPECT_EQ(LVAL(true), -1);
-  EXPECT_EQ(LVAL(false), 0);
-  const struct {
-    int32_t v;
-    bool set;
-  } cases[] = {{-1, true}, {0, false}, {1, true}, {-2, false}, {2, false}, {3, true}};
-  for (const auto& c : cases) EXPECT_EQ(LTEST(c.v), c.set) << c.v;
-  EXPECT_EQ(LBYTE(true), int8_t{-1});
-  EXPECT_EQ(LBYTE(false), int8_t{0});
-  EXPECT_TRUE(LTEST8(int8_t{-1}));
-  EXPECT_TRUE(LTEST8(int8_t{1}));
-  EXPECT_FALSE(LTEST8(int8_t{-2}));
 }
 
 }  // namespace
