@@ -135,11 +135,10 @@ void RDDIM() {
     ABNORMAL_END(RNAME, 2);
   }
   const bool from_case = STARTSRC == "DATA";
-  RDCMNT();
-  while (CURLINE == "DIMENSIONS:") {
-    read_dimension(read_data_line(), from_case);
-    RDCMNT();
-  }
+  // The section runs while the key stays DIMENSIONS:; only a line that
+  // RDCMNT left as data is a dimension (a repeated key line is not).
+  for (bool data = RDCMNT_DATA(); CURLINE == "DIMENSIONS:"; data = RDCMNT_DATA())
+    if (data) read_dimension(read_data_line(), from_case);
 
   if (DIMTRAFOS > 0 && DIMWINDINGS < 2) {
     NONSTD_MSG(0, 0, 4, "WARNING: Detected inconsistency between the number of transformers");
