@@ -41,7 +41,7 @@ class ReleaseTest : public EngineTest {
     SUBSYSDIM(1) = 1;
     USE_SUBSYSDIM = LVAL(per_subsystem);
     ALLOC_SSMAT(ND2, SUBSYSDIM, status);
-    ASSERT_EQ(CountAllocated(), 332);
+    ASSERT_EQ(CountAllocated(), static_cast<int>(EngineArrays().size()));
     ASSERT_TRUE(AnyMonitorTable());
     ASSERT_TRUE(SSMATBLK.allocated() || GM_ALL.allocated());
   }
@@ -117,7 +117,7 @@ TEST_F(ReleaseTest, AbnormalEndUnderTheHostReleasesNothing) {
   RecordingHost host;
   HOSTCONN = LTRUE;
   EXPECT_EQ(ExitStatus([] { ABNORMAL_END("RDCMNT", 1); }), 2000);
-  EXPECT_EQ(CountAllocated(), 332);
+  EXPECT_EQ(CountAllocated(), static_cast<int>(EngineArrays().size()));
   EXPECT_TRUE(AnyMonitorTable());
   EXPECT_TRUE(GM_ALL.allocated());
   EXPECT_TRUE(SUBSYSDIM.allocated());
