@@ -18,6 +18,7 @@ struct LineReaderState {
   Text72 RUNSV03;        // the last line read by RDCMNT
   int32_t ECHO_DATA = LFALSE;  // echo every line read
   Text34 STOSV01;        // the map (case) file name
+  int32_t ATDATA = LFALSE;  // the last RDCMNT stopped at a data line
 };
 
 extern LineReaderState LINEREADER;
@@ -34,6 +35,11 @@ inline Text34& STOSV01 = LINEREADER.STOSV01;
 // and reading goes on below; when it closes the lowest file, RDCMNT returns
 // with CURLINE "ENDPAGE:". Ends the run at end of file or on a read error.
 void RDCMNT();
+// RDCMNT, telling how it stopped: true at a data line (the line is pending
+// and CURLINE still names the section), false at a key line (CURLINE holds
+// its key). A key line that repeats the present key is told as a key line
+// too, which CURLINE alone does not show.
+bool RDCMNT_DATA();
 Text72 GET_KEY(const Text72& line);
 int32_t ISKEYLINE(const Text72& token);
 Text72 GET_WORD2(const Text72& line);

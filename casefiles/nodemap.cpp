@@ -50,8 +50,13 @@ void read_node_subsystems(int32_t n, int32_t sbase) {
   std::sort(sorted.begin(), sorted.end());
   const auto distinct = std::unique(sorted.begin(), sorted.end()) - sorted.begin();
   if (distinct != m) map_error({"Incorrect subsystem count in map file", m});
+  // The page's entries of SUBS follow those of the pages before it; the
+  // case code and the line reader find them there.
+  const int32_t entries = a != 0 ? a : m;
+  if (entries < 0 || entries > ND7 - sbase)
+    map_error({"Out of range # of subsystem entries in map file", entries});
   for (int32_t k = 1; k <= n; ++k) STOIW01(k) = subsystem[static_cast<std::size_t>(k - 1)];
-  NSUBS = sbase + (a != 0 ? a : m);
+  NSUBS = sbase + entries;
 }
 
 // NODE(base + k) for page node k >= 0 of the page at base > 0; a node beyond
@@ -94,11 +99,11 @@ void NODELKUP(int32_t& base, int32_t& sbase) {
   map_read_failed(READ_COUNTED(MAPUNIT, head, nodes, room), "Error reading map file");
   const int32_t s = head[0];
   const int32_t n = head[1];
-  if (n > room)
-    map_error({"MAP: record has more page nodes than NNODES leaves room for:", n, ">", room});
   MAPMODE = s == 0 && n > 0 ? "NEW" : "OLD";
   if (s < 0 || s > NSS) map_error({"Out of range subsystem #", s});
   if (n < 0) map_error({"Negative number of nodes: ", n});
+  if (n > room)
+    map_error({"MAP: record has more page nodes than NNODES leaves room for:", n, ">", room});
   if (CHECK_RANGE(nodes, 0, ND1, "Invalid node number: ") > 0)
     map_error({"Errors occurred in PAGES section of map file"});
 

@@ -54,10 +54,10 @@ void OPENFILE1(int32_t mode) {
   } else {
     const char* what = mode == 2 ? "KAVRO: Error while opening file for write: "
                                  : "KAVRO: Error while opening file: ";
+    NONSTD_MSG(CMPID1, CMPID2, 1, what + DATAFILE.str());
     // The reason matters for a file to be written: a full disk, a missing
     // folder or the limit of open files each need another remedy.
-    NONSTD_MSG(CMPID1, CMPID2, 2, what + DATAFILE.str());
-    NONSTD_MSG(CMPID1, CMPID2, -1, "       " + std::string(std::strerror(status)));
+    WRITE_LIST(OUTUNIT, {"       " + std::string(std::strerror(status))});
   }
   ABNORMAL_END("OPENFILE1", 0);
 }

@@ -42,6 +42,7 @@ bool is_comment(const Text72& line, const Text72& token) {
 }  // namespace
 
 void RDCMNT() {
+  LINEREADER.ATDATA = LFALSE;
   for (;;) {
     const Text72 line = read_line_or_end();
     if (LTEST(ECHO_DATA)) WRITE_LIST(OUTUNIT, {line});
@@ -82,8 +83,14 @@ void RDCMNT() {
     if (is_comment(line, token)) continue;
     // A data line: left for the caller's own read.
     UNIT_BACK(MAPUNIT);
+    LINEREADER.ATDATA = LTRUE;
     return;
   }
+}
+
+bool RDCMNT_DATA() {
+  RDCMNT();
+  return LTEST(LINEREADER.ATDATA);
 }
 
 }  // namespace kavro

@@ -72,51 +72,63 @@ void check_matrix_sizes() {
   }
 }
 
+void read_page() {
+  NODELKUP(NODEBASE, SUBSBASE);
+  OPENFILE();  // the page file that the MAP: line names
+  RDCMNT();
+}
+
+void read_subsystem_sizes() {
+  READSSDIM();
+  int32_t status = 0;
+  ALLOC_SSMAT(ND2, SUBSYSDIM, status);
+  NODEMAP.SSDIMREAD = LTRUE;
+}
+
+// A section key of the case and the reader that takes its section and
+// returns with the key that ended it.
+struct Section {
+  std::string_view key;
+  void (*read)();
+};
+
+constexpr Section SECTIONS[] = {
+    {"MAP:", read_page},
+    {"SUBSYSDIM:", read_subsystem_sizes},
+    {"SUBS:", SETSUBS},
+    {"RADIOLINKS:", SET_RADIO},
+    {"VOLTAGES:", [] { RDVOLTS(NODEBASE); }},
+    {"BRANCHES:", read_branches},
+    {"TRANSFORMERS:", [] { DSMINT(NODEBASE); }},
+    {"TLINES:", [] { DSLINT(NODEBASE, SUBSBASE); }},
+    // Subsystem node numbers, whatever page came before.
+    {"GLOBAL_TLINES:", [] { DSLINT(0, 0); }},
+    // Read by the study-case code during the run.
+    {"DATADSD:", NEXTKEY},
+    {"DATADSO:", NEXTKEY},
+    {"IGNORE:", NEXTKEY},
+    {"STOL:", RDSTOX},
+    {"STOI:", RDSTOX},
+    {"STOF:", RDSTOX},
+    {"STOC:", RDSTOX},
+    {"CX:", RDCXMAPPING},
+    {"CXMAP:", RDCXMAPPING},
+    {"MPGBS:", RDMPGB},
+    {"PGBList:", RDPGBLIST},
+    {"ENDPAGE:", ENDPAGE},
+    {"ENDCASE:", ENDCASE},
+};
+
 // Hands the section in CURLINE to its reader, which returns with the key
 // that ended the section. True once ENDCASE: has been handled.
 bool dispatch() {
   const Text72 key = CURLINE;
-  if (key == "MAP:") {
-    NODELKUP(NODEBASE, SUBSBASE);
-    OPENFILE();  // the page file that the MAP: line names
-    RDCMNT();
-  } else if (key == "SUBSYSDIM:") {
-    READSSDIM();
-    int32_t status = 0;
-    ALLOC_SSMAT(ND2, SUBSYSDIM, status);
-    NODEMAP.SSDIMREAD = LTRUE;
-  } else if (key == "SUBS:") {
-    SETSUBS();
-  } else if (key == "RADIOLINKS:") {
-    SET_RADIO();
-  } else if (key == "VOLTAGES:") {
-    RDVOLTS(NODEBASE);
-  } else if (key == "BRANCHES:") {
-    read_branches();
-  } else if (key == "TRANSFORMERS:") {
-    DSMINT(NODEBASE);
-  } else if (key == "TLINES:") {
-    DSLINT(NODEBASE, SUBSBASE);
-  } else if (key == "GLOBAL_TLINES:") {
-    DSLINT(0, 0);  // subsystem node numbers, whatever page came before
-  } else if (key == "DATADSD:" || key == "DATADSO:" || key == "IGNORE:") {
-    NEXTKEY();  // read by the study-case code during the run
-  } else if (key == "STOL:" || key == "STOI:" || key == "STOF:" || key == "STOC:") {
-    RDSTOX();
-  } else if (key == "CX:" || key == "CXMAP:") {
-    RDCXMAPPING();
-  } else if (key == "MPGBS:") {
-    RDMPGB();
-  } else if (key == "PGBList:") {
-    RDPGBLIST();
-  } else if (key == "ENDPAGE:") {
-    ENDPAGE();
-  } else if (key == "ENDCASE:") {
-    ENDCASE();
-    return true;
-  } else {
-    SKIP_UNKNOWN();
+  for (const Section& s : SECTIONS) {
+    if (!(key == s.key)) continue;
+    s.read();
+    return key == "ENDCASE:";
   }
+  SKIP_UNKNOWN();
   return false;
 }
 
@@ -168,6 +180,14 @@ void ENDPAGE() {
 void SKIP_UNKNOWN() {
   WRITE_LIST(OUTUNIT, {"READDATA: Unknown data file section: ", CURLINE});
   NEXTKEY();
+}
+
+bool IS_CASE_KEY(const Text72& token) {
+  for (const Section& s : SECTIONS)
+    if (token == s.key) return true;
+  for (std::string_view word : {"ENDPAGE", "ENDCASE", "ENDFILE", "ENDFILE:", "INCLUDE"})
+    if (token == word) return true;
+  return false;
 }
 
 }  // namespace kavro

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "storage/fixedtext.h"
+
 namespace kavro {
 
 // Reads the map file named by STARTFILE and, through its MAP: lines, the page
@@ -21,6 +23,10 @@ void ENDPAGE();
 // Warns of a section that the dispatch does not know (the key in CURLINE)
 // and passes over its data lines.
 void SKIP_UNKNOWN();
+// True when the token (the first word of a line) is a section key of the
+// case or a word that ends or opens a file for the line reader: a line that
+// begins so cannot be a record of the section before it.
+bool IS_CASE_KEY(const Text72& token);
 // Reads the PARAMETERS: section of the map or snapshot file on the current
 // unit.
 void RDPARM();

@@ -16,10 +16,6 @@ namespace kavro {
 
 namespace {
 
-// Put into CURLINE before RDCMNT: it stays there only when RDCMNT stopped at
-// a data line, since every key RDCMNT sets is one word without blanks.
-constexpr std::string_view AT_DATA = "(data line)";
-
 // Reads lines of the unit until `take`, given the lines so far joined with
 // blanks, has what it needs (IO_OK) or fails (IO_ERROR); IO_END from `take`
 // asks for another line.
@@ -38,13 +34,12 @@ int read_growing(int unit, const std::function<int(std::string_view)>& take) {
 
 }  // namespace
 
-bool RDCMNT_DATA() {
-  const Text72 section = CURLINE;
-  CURLINE = AT_DATA;
-  RDCMNT();
-  if (!(CURLINE == AT_DATA)) return false;
-  CURLINE = section;
-  return true;
+bool NEXT_RECORD(std::string_view key) {
+  for (;;) {
+    const bool data = RDCMNT_DATA();
+    if (!(CURLINE == key)) return false;
+    if (data) return true;
+  }
 }
 
 int READ_COUNTED(int unit, std::span<int32_t> head, std::vector<int32_t>& values, int32_t most) {

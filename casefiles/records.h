@@ -10,11 +10,12 @@
 
 namespace kavro {
 
-// RDCMNT, telling how it stopped: true at a data line (the line is pending
-// and CURLINE still names the section), false at a key line (CURLINE holds
-// its key). A key line that repeats the present key is told as a key line
-// too, which CURLINE alone does not show.
-bool RDCMNT_DATA();
+// Moves the line reader to the next record of the section `key`: true with
+// a data line of the section pending, false with CURLINE holding the key
+// line that ended the section. A key line that repeats `key` starts the same
+// section again and is passed over, so that comment lines behind it are
+// taken as such.
+bool NEXT_RECORD(std::string_view key);
 
 // Reads one free-format record of the unit: the head values, the last of
 // which is a count, followed by that many integers into `values`. The record

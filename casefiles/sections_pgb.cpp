@@ -21,6 +21,11 @@ void RDMPGB() {
     WRITE_LIST(OUTUNIT, {"MPGBS: Number of multiple-run channels", count[0], "exceeds PGBS", room});
     ABNORMAL_END("RDMPGB", 1);
   }
+  // Each entry names one of the case's output channels.
+  if (CHECK_RANGE(channels, 1, NPGB, "Invalid multiple-run channel number: ") > 0) {
+    WRITE_LIST(OUTUNIT, {"Errors occurred in MPGBS section of map file"});
+    ABNORMAL_END("RDMPGB", 1);
+  }
   // Each record replaces the list from its first entry.
   NMPGBS = count[0];
   for (int32_t i = 1; i <= NMPGBS; ++i) MPGBS(i) = channels[static_cast<std::size_t>(i - 1)];
@@ -35,10 +40,18 @@ void RDPGBLIST() {
     return;
   }
   // The names are whole lines, taken as they stand: a name that begins like
-  // a comment or a key must not move the list.
+  // a comment or holds a colon must not move the list. Only a line that
+  // begins with a section key of the case ends the list early; it is left
+  // for the dispatch, and the channels after it keep the names they have.
   for (int32_t i = 1; i <= NPGB; ++i) {
     std::string name;
     CHECK_READ(UNIT_READ(MAPUNIT, name), "RDPGBLIST");
+    if (IS_CASE_KEY(GET_KEY(Text72(name)))) {
+      UNIT_BACK(MAPUNIT);
+      WRITE_LIST(OUTUNIT,
+                 {"WARNING: PGBList: section names", i - 1, "of the", NPGB, "output channels"});
+      break;
+    }
     PGBNAME(i) = Text200(name);
   }
   RDCMNT();

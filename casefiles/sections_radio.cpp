@@ -16,8 +16,7 @@ namespace {
 }  // namespace
 
 void SET_RADIO() {
-  RDCMNT();
-  if (!(CURLINE == "RADIOLINKS:")) radio_error({"Unexpected end of radio link mapping"});
+  if (!NEXT_RECORD("RADIOLINKS:")) radio_error({"Unexpected end of radio link mapping"});
   // Entries of TXRX stored so far by this section.
   int32_t c = 0;
   do {
@@ -32,8 +31,7 @@ void SET_RADIO() {
       radio_error({"Errors occurred in RADIOLINKS section of mapfile"});
     for (int32_t i = 1; i <= k; ++i) TXRX(c + i) = index[static_cast<std::size_t>(i - 1)];
     c += k;
-    RDCMNT();
-  } while (CURLINE == "RADIOLINKS:");
+  } while (NEXT_RECORD("RADIOLINKS:"));
 }
 
 }  // namespace kavro

@@ -8,9 +8,7 @@
 namespace kavro {
 
 void RDVOLTS(int32_t base) {
-  RDCMNT();
-  if (!(CURLINE == "VOLTAGES:")) return;
-  do {
+  while (NEXT_RECORD("VOLTAGES:")) {
     int32_t k = 0;
     double v = 0.0;
     CHECK_READ(READ_LIST(MAPUNIT, {k, v}), "RDVOLTS");
@@ -26,8 +24,7 @@ void RDVOLTS(int32_t base) {
       // A page node that the map sends to ground has no voltage of its own.
       if (g > 0) VNODE(g, e) = v;
     }
-    RDCMNT();
-  } while (CURLINE == "VOLTAGES:");
+  }
 }
 
 }  // namespace kavro

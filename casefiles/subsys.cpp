@@ -32,8 +32,7 @@ void read_list_section(const ListSection& sec, FArray<int32_t, 1>& table, int32_
     WRITE_LIST(OUTUNIT, line);
     ABNORMAL_END(sec.routine, 2);
   };
-  RDCMNT();
-  if (!(CURLINE == sec.key)) fail({"Unexpected end of subsystem mapping"});
+  if (!NEXT_RECORD(sec.key)) fail({"Unexpected end of subsystem mapping"});
   std::array<int32_t, 1> count{0};
   std::vector<int32_t> values;
   const int status = READ_COUNTED(MAPUNIT, count, values, most);
@@ -44,7 +43,8 @@ void read_list_section(const ListSection& sec, FArray<int32_t, 1>& table, int32_
   const int32_t hi = value_hi_is_count ? c : value_hi_fixed;
   if (CHECK_RANGE(values, 0, hi, sec.value_error) > 0) fail({sec.errors});
   for (int32_t i = 1; i <= c; ++i) table(i) = values[static_cast<std::size_t>(i - 1)];
-  RDCMNT();
+  // A further record leaves the key, and the dispatch comes back for it.
+  NEXT_RECORD(sec.key);
 }
 
 }  // namespace

@@ -18,4 +18,10 @@ void TLINEDIM();
 // holding the key line that ended the section.
 void DSLINT(int32_t nodebase, int32_t subsbase);
 
+// The lines' history injections into TLINJ before the network solution of a
+// step (called when the case has lines), and their line-end update after it
+// (called on every step).
+void TLINE_STEP();
+void TLINE_VOLTS();
+
 }  // namespace kavro

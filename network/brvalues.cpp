@@ -1,4 +1,8 @@
-// Branch values read by the case reader and the models.
+// Branch values: the branch voltage and current for the models, and the
+// history current and source voltage of a branch at the present solution
+// point.
+#include "network/brrules.h"
+#include "network/netraw.h"
 #include "network/network.h"
 #include "storage/storage.h"
 
@@ -12,11 +16,22 @@ double BRVOLT(int32_t s, int32_t br) {
   return vf - vt;
 }
 
-// Until the solver's interpolation rules are in, the present values serve.
-double BRHISTORY(int32_t br, int32_t s, bool, bool, bool, double) { return CCBR(br, s); }
+double GETCBR(int32_t s, int32_t b) { return CBR(b, s); }
 
-double BRSOURCE(int32_t br, int32_t s, bool, bool, bool, bool, bool, double) {
-  return EBR(br, s);
+void CORR_BRHIST(int32_t s, int32_t b) { CCBR(b, s) = CCBR(b, s) - GEQ(b, s) * BRVOLT(s, b); }
+
+double BRHISTORY(int32_t br, int32_t s, bool atinstant, bool interp, bool atstepstart,
+                 double fraction) {
+  return brrules::history(atstepstart, LTEST(NETIW01(br)), LTEST(DEFRDBR(br, s)), atinstant,
+                          interp, CCBR(br, s), CCBRD(br, s), fraction);
+}
+
+double BRSOURCE(int32_t br, int32_t s, bool atinstant, bool type101, bool interp, bool evaluate,
+                bool atstepstart, double fraction) {
+  const bool p101 = type101 && LTEST(EXTRAPOLATE(s));
+  if (evaluate && brrules::evaluates(atstepstart, atinstant, p101)) ACSRC_VALUE();
+  return brrules::source(atstepstart, LTEST(NETIW01(br)), atinstant, p101, interp, EBR(br, s),
+                         EBRD(br, s), fraction);
 }
 
 }  // namespace kavro

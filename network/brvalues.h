@@ -1,20 +1,33 @@
-// Branch values that the case reader and the models read.
+// Branch values: the voltage across a branch, and the history current and
+// source voltage of a branch at the present solution point, by the flags of
+// the solution loop (network/solctx.h) and the fraction FSTART.
 #pragma once
 
 #include <cstdint>
 
 namespace kavro {
 
-// Voltage across branch br of subsystem s: VNODE of the from-node minus VNODE
-// of the to-node, ground counting 0.
+// VNODE of the from-node minus VNODE of the to-node of branch br of
+// subsystem s, ground counting 0.
 double BRVOLT(int32_t s, int32_t br);
-// History current of the branch; b, t, a and the fraction (the position
-// inside the step) choose between the present and the previous value and
-// their interpolation.
-double BRHISTORY(int32_t br, int32_t s, bool b, bool t, bool a, double fraction);
-// Source term of the branch, chosen in the same way; kind is true for a
-// branch whose device header kind is 101.
-double BRSOURCE(int32_t br, int32_t s, bool b, bool kind, bool t, bool f, bool a,
-                double fraction);
+
+// The history current: CCBR or its previous-step value CCBRD, at the step
+// start by whether the switch conductance changed (NETIW01); for a
+// model-defined branch (DEFRDBR) extrapolated beyond the step end or
+// interpolated inside the step by the fraction.
+double BRHISTORY(int32_t br, int32_t s, bool atinstant, bool interp, bool atstepstart,
+                 double fraction);
+// The source voltage: EBR or its step-start value EBRD by the same rules.
+// type101: the branch belongs to a single-phase AC source that can be
+// evaluated at any instant; in an extrapolating subsystem such a source is
+// evaluated afresh at TPREV + DELT (ACSRC_VALUE, when evaluate is true) for
+// a step of DELT, and keeps its step-start value inside the step.
+double BRSOURCE(int32_t br, int32_t s, bool atinstant, bool type101, bool interp, bool evaluate,
+                bool atstepstart, double fraction);
+
+// The single-phase AC source whose STORI header lies at LASTTHISBR: stores
+// its voltage at the instant TPREV + DELT into EBR of its branch (a device
+// model).
+void ACSRC_VALUE();
 
 }  // namespace kavro

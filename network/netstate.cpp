@@ -1,3 +1,4 @@
+// The network solution's state across routines.
 #include "network/netstate.h"
 
 #include "storage/state.h"

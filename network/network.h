@@ -1,14 +1,11 @@
 // Network solution: subsystem matrices, factoring, substitution, switching
-// inside the step, ideal branches.
+// inside the step, ideal branches, and the branch and switch services for
+// the models.
 #pragma once
 
 #include "network/brvalues.h"
 #include "network/netstate.h"
+#include "network/services.h"
+#include "network/solctx.h"
+#include "network/solver.h"
 #include "network/ssmat.h"
-
-namespace kavro {
-
-// Solves the network of every subsystem for the present step.
-void NETSOLVE();
-
-}  // namespace kavro

@@ -26,9 +26,11 @@ void banner() {
 }
 
 // Timed snapshots over the run when they go to numbered files: the integer
-// part of the run's length over the interval, kept within the integer range
-// (an interval of 0 gives the largest count, not an undefined conversion).
+// part of the run's length over the interval, kept within the integer range.
+// An interval of 0 or below writes the first snapshot only (the snapshot
+// time stays where that one leaves it), so it counts none.
 int32_t repeated_snapshots() {
+  if (!(RUNRV01 > 0.0)) return 0;
   const double q = NSTEPS * DELT / RUNRV01;
   if (std::isnan(q)) return 0;
   if (q >= 2147483647.0) return INT32_MAX;
@@ -107,7 +109,9 @@ bool make_run(bool connect_mode) {
 
   if (LTEST(MULTIRUN) && !connect_mode)
     WRITE_FMT(OUTUNIT, "('=> Completed run # ',I5,' of ',I5)", {NRUN, NRUNS});
-  if (LTEST(LASTRUN))
+  // A run that the host added at the end of this one makes it no longer the
+  // last: the counts come with the run that is.
+  if (NRUN == NRUNS)
     for (int32_t s = 1; s <= NSS; ++s) OUTMSG(203, s, NETXW04(s), 0, 0.0, 0.0, RUNSV03.view());
   return !stop;
 }
@@ -167,10 +171,7 @@ void ENGINE_MAIN(bool protocol_v4, bool connect_mode, std::string_view, int32_t)
 
   if (stopped && LTEST(MULTIRUN)) abort_notice();
   ENDSIM(protocol_v4, STARTTIME);
-  FREE_ALL();
-  FREE_MONTAB();
-  int32_t status = 0;
-  FREE_SSMAT(status);
+  FREE_STORAGE();
 }
 
 }  // namespace kavro

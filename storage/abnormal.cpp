@@ -3,7 +3,6 @@
 #include <string>
 
 #include "casefiles/casefiles.h"
-#include "network/network.h"
 #include "runctl/runctl.h"
 #include "storage/storage.h"
 
@@ -36,10 +35,7 @@ void ABNORMAL_END(std::string_view name, int32_t code) {
 }
 
 void ALONE_EXIT() {
-  FREE_ALL();
-  FREE_MONTAB();
-  int32_t status = 0;
-  FREE_SSMAT(status);
+  FREE_STORAGE();
   throw EngineExit{0};
 }
 

@@ -1,6 +1,6 @@
 // ALLOC_MAPSTO: the node map, the page tables, the case's signal storage and
 // the host's control values; ALLOC_STORX: the model state and transfer
-// storage.
+// storage and the harmonic-solution list.
 #include "storage/alloc_seq.h"
 #include "storage/storage.h"
 
@@ -17,6 +17,10 @@ int32_t ALLOC_STORX() {
   AllocSeq a;
   a(STORL, ND27)(STORI, ND28)(STORF, ND29)(STORC, ND30);
   a(STXFRL, ND51)(STXFRI, ND52)(STXFRF, ND59)(STXFRC, ND60);
+  a(HARMTYPE, HARMMAX)(HARMINT2, HARMMAX)(HARMINT3, HARMMAX)(HARMINT4, HARMMAX);
+  a(HARMINT5, HARMMAX)(HARMINT6, HARMMAX)(HARMINT7, HARMMAX)(HARMINT8, HARMMAX);
+  a(HARMVAL1, HARMMAX)(HARMVAL2, HARMMAX)(HARMVAL3, HARMMAX)(HARMVAL4, HARMMAX);
+  a(HARMVAL5, HARMMAX);
   return a.status();
 }
 

@@ -23,12 +23,16 @@
   X(int32_t, 2, NETIW08,  COMPS, ZERO) /* (ND1,ND2) logical set by the models: the node is a Norton bus even when its GINJ and CURINJ are below 1e-20 */ \
   X(int32_t, 1, MXINV,    COMPS, KEEP) /* (ND2) lowest node row of each subsystem to be re-triangularised; snapshot */ \
   /* ---- factorisation structure (ALLOC_NETMAT), snapshot section "!*** Sparsity information" ---- */ \
-  X(int32_t, 2, SPINFO3,  NETMAT, KEEP) /* (ND19,ND2) sparsity entries of each subsystem; the first SPINFO2(NBUS) are in use */ \
-  X(int32_t, 2, SPINFO1,  NETMAT, KEEP) /* (ND1,ND2) per-node sparsity value */ \
-  X(int32_t, 2, SPINFO2,  NETMAT, KEEP) /* (ND1,ND2) per-node running count into SPINFO3 */ \
-  X(int32_t, 2, NETIW11,  NETMAT, KEEP) /* (ND19,ND2) second set of sparsity entries; the first NETIW09(NBUS) are in use */ \
-  X(int32_t, 2, NETIW10,  NETMAT, KEEP) /* (ND1,ND2) second per-node sparsity value */ \
-  X(int32_t, 2, NETIW09,  NETMAT, KEEP) /* (ND1,ND2) per-node running count into NETIW11 */ \
+  X(int32_t, 2, SPINFO3,  NETMAT, KEEP) /* (ND19,ND2) column of each lower entry (c < r) of the factors, row after row; the first SPINFO2(NBUS) are in use */ \
+  X(int32_t, 2, SPINFO1,  NETMAT, KEEP) /* (ND1,ND2) first position in SPINFO3 of each row's lower entries */ \
+  X(int32_t, 2, SPINFO2,  NETMAT, KEEP) /* (ND1,ND2) last position in SPINFO3 of each row's lower entries (first - 1 when none) */ \
+  X(int32_t, 2, NETIW11,  NETMAT, KEEP) /* (ND19,ND2) column of each upper entry (c > r) of the factors, row after row; the first NETIW09(NBUS) are in use */ \
+  X(int32_t, 2, NETIW10,  NETMAT, KEEP) /* (ND1,ND2) first position in NETIW11 of each row's upper entries */ \
+  X(int32_t, 2, NETIW09,  NETMAT, KEEP) /* (ND1,ND2) last position in NETIW11 of each row's upper entries (first - 1 when none) */ \
+  /* ---- the factors in the order of the row lists, as ITRIANG leaves them in TRIMAT (ALLOC_NETMAT); not in snapshots ---- */ \
+  X(double,  2, SPLOWER,  NETMAT, KEEP) /* (ND19,ND2) elimination factor of each lower entry, aligned with SPINFO3 */ \
+  X(double,  2, SPUPPER,  NETMAT, KEEP) /* (ND19,ND2) upper factor (divided by the pivot) of each upper entry, aligned with NETIW11 */ \
+  X(double,  2, SPDIAG,   NETMAT, KEEP) /* (ND1,ND2) reciprocal pivot of each row */ \
   /* ---- switch state, Norton buses, per-subsystem settings (ALLOC_BRCH1) ---- */ \
   X(int32_t, 2, IORV,     BRCH1, KEEP) /* (ND15,ND2) pending switching-event code of each switch branch (6 none); snapshot "!IORV" */ \
   X(double,  2, SWBRDAT1, BRCH1, KEEP) /* (ND15,ND2) switching value (event fraction) of each branch, 1.5 while no event is due; snapshot */ \
@@ -119,7 +123,9 @@
   X(int32_t, 1, NETIW13,  BRCH3, KEEP) /* (ND2) logical: the subsystem's matrix has changed (half-step request) */ \
   X(int32_t, 1, NETIW12,  BRCH3, KEEP) /* (ND15) logical per-branch flag of NETSOLVE, SWITCHBR and INTERPOL */ \
   X(int32_t, 1, SPROW,    BRCH3, KEEP) /* (ND1) one row of a sparsity pattern as 0/1 digits, for the snapshot */ \
-  X(int32_t, 1, NETIW15,  BRCH3, KEEP) /* (ND1) logical per-node flag of IDLSRC */
+  X(int32_t, 1, NETIW15,  BRCH3, KEEP) /* (ND1) logical per-node flag of IDLSRC */ \
+  X(double,  1, TRIROW,   BRCH3, KEEP) /* (ND1) dense work row of the numeric factoring */ \
+  X(int32_t, 1, FILLROW,  BRCH3, KEEP) /* (ND1) work row of the fill-in scan of ITRIANG */
 // clang-format on
 
 namespace kavro {

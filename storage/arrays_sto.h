@@ -35,6 +35,20 @@
   X(int32_t, 1, STXFRI,  STORX, ZERO) /* (ND52) integer transfer storage, pointer NSTXFRI */ \
   X(double,  1, STXFRF,  STORX, ZERO) /* (ND59) real transfer storage, pointer NSTXFRF */ \
   X(Cplx,    1, STXFRC,  STORX, ZERO) /* (ND60) complex transfer storage, pointer NSTXFRC */ \
+  /* ---- harmonic-solution list (ALLOC_STORX), HARMMAX entries, NHARM (storage/harmonics.h) in use; snapshot "!*** HARMONIC SOLUTION DATA" ---- */ \
+  X(int32_t, 1, HARMTYPE, STORX, KEEP) /* (HARMMAX) type code of each entry (9: a branch set by a model) */ \
+  X(int32_t, 1, HARMINT2, STORX, KEEP) /* (HARMMAX) first integer column (node or branch) */ \
+  X(int32_t, 1, HARMINT3, STORX, KEEP) /* (HARMMAX) second integer column */ \
+  X(int32_t, 1, HARMINT4, STORX, KEEP) /* (HARMMAX) third integer column */ \
+  X(int32_t, 1, HARMINT5, STORX, KEEP) /* (HARMMAX) fourth integer column */ \
+  X(int32_t, 1, HARMINT6, STORX, KEEP) /* (HARMMAX) fifth integer column */ \
+  X(int32_t, 1, HARMINT7, STORX, KEEP) /* (HARMMAX) sixth integer column */ \
+  X(int32_t, 1, HARMINT8, STORX, KEEP) /* (HARMMAX) seventh integer column (the subsystem) */ \
+  X(double,  1, HARMVAL1, STORX, KEEP) /* (HARMMAX) first value of each entry */ \
+  X(double,  1, HARMVAL2, STORX, KEEP) /* (HARMMAX) second value */ \
+  X(double,  1, HARMVAL3, STORX, KEEP) /* (HARMMAX) third value */ \
+  X(double,  1, HARMVAL4, STORX, KEEP) /* (HARMMAX) fourth value */ \
+  X(double,  1, HARMVAL5, STORX, KEEP) /* (HARMMAX) fifth value */ \
   /* ---- wireless transmitters (ALLOC_ALL) ---- */ \
   X(double,  1, TX,      TXRX, ZERO) /* (ND37 TX) values of the wireless transmitters */ \
   X(int32_t, 1, TXRX,    TXRX, KEEP) /* (ND38 TXRX) wireless transmitter/receiver map */ \
@@ -46,6 +60,9 @@
 // clang-format on
 
 namespace kavro {
+
+// Length of the harmonic-solution list.
+constexpr int32_t HARMMAX = 10000;
 
 struct StoArrays {
   KAVRO_STO_ARRAYS(KAVRO_ARRAY_MEMBER)

@@ -21,7 +21,7 @@ bool farray_should_fail() {
 }
 }  // namespace detail
 
-void FARRAY_FAULT(const char* name, int rank, const int* index, const int* extent,
+void FARRAY_FAULT(const char* name, int rank, const long long* index, const int* extent,
                   bool allocated) {
   std::string where = std::string(name) + "(";
   std::string ext = "(";

@@ -13,7 +13,9 @@
 namespace kavro {
 
 // Reports an index out of range (or an unallocated array) and ends the run.
-[[noreturn]] void FARRAY_FAULT(const char* name, int rank, const int* index,
+// Indices arrive in 64 bits, so that one computed in a wider type is
+// reported as given instead of wrapping into the extents.
+[[noreturn]] void FARRAY_FAULT(const char* name, int rank, const long long* index,
                                const int* extent, bool allocated);
 
 // Test hook: when positive, the n-th following allocation fails (counts down).
@@ -130,7 +132,7 @@ class FArray {
   template <class... I>
   std::size_t offset(I... idx) const {
     static_assert(sizeof...(I) == Rank, "one index per dimension");
-    const int ix[Rank] = {static_cast<int>(idx)...};
+    const long long ix[Rank] = {index_value(idx)...};
     if (!alloc_) FARRAY_FAULT(name_, Rank, ix, ext_.data(), false);
     std::size_t off = 0, stride = 1;
     for (int k = 0; k < Rank; ++k) {
@@ -146,13 +148,24 @@ class FArray {
   bool contains(I... idx) const {
     static_assert(sizeof...(I) == Rank, "one index per dimension");
     if (!alloc_) return false;
-    const int ix[Rank] = {static_cast<int>(idx)...};
+    const long long ix[Rank] = {index_value(idx)...};
     for (int k = 0; k < Rank; ++k)
       if (ix[k] < 1 || ix[k] > ext_[k]) return false;
     return true;
   }
 
  private:
+  // An index as a signed 64-bit value; an unsigned one beyond that range
+  // counts as -1, which no extent admits.
+  template <class I>
+  static long long index_value(I i) {
+    static_assert(std::is_integral_v<I>, "indices are integers");
+    if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(long long))
+      return i > static_cast<I>(INT64_MAX) ? -1 : static_cast<long long>(i);
+    else
+      return static_cast<long long>(i);
+  }
+
   const char* name_;
   std::unique_ptr<T[]> data_;
   std::array<int, Rank> ext_{};
@@ -167,8 +180,8 @@ class View2 {
   View2() = default;
   View2(T* base, int rows, int cols, const char* name)
       : base_(base), rows_(rows), cols_(cols), name_(name) {}
-  T& operator()(int i, int j) const {
-    const int ix[2] = {i, j};
+  T& operator()(long long i, long long j) const {
+    const long long ix[2] = {i, j};
     const int ext[2] = {rows_, cols_};
     if (!base_) FARRAY_FAULT(name_, 2, ix, ext, false);
     if (i < 1 || i > rows_ || j < 1 || j > cols_) FARRAY_FAULT(name_, 2, ix, ext, true);

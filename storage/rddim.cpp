@@ -18,10 +18,6 @@ namespace {
 
 constexpr std::string_view RNAME = "RDDIM       ";
 
-// Put into CURLINE before RDCMNT: RDCMNT leaves it there only when it stopped
-// at a data line, since every key it sets is one word without blanks.
-constexpr std::string_view AT_DATA = "(data line)";
-
 [[noreturn]] void read_failed(int status) {
   if (status == IO_END)
     WRITE_LIST(OUTUNIT, {"End_Of_File reached while reading map file"});
@@ -36,13 +32,6 @@ Text72 read_data_line() {
   const int status = UNIT_READ(MAPUNIT, rec);
   if (status != IO_OK) read_failed(status);
   return Text72(rec);
-}
-
-// RDCMNT; true when it stopped at a data line (which is then pending).
-bool next_is_data() {
-  CURLINE = AT_DATA;
-  RDCMNT();
-  return CURLINE == AT_DATA;
 }
 
 int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); }
@@ -111,7 +100,7 @@ void scan_case() {
       CLOSEFILE();
       section = BLANKLINE();  // the rest of the file below is passed over
     }
-    while (next_is_data()) {
+    while (RDCMNT_DATA()) {
       const Text72 line = read_data_line();
       if (section == "PARAMETERS:" && GET_KEY(line) == "TIME_STEP") read_time_step(line);
     }
@@ -123,7 +112,7 @@ void scan_case() {
   DATAFILE = STARTFILE;
   OPENFILE();
   for (;;) {
-    if (next_is_data()) {
+    if (RDCMNT_DATA()) {
       read_data_line();
       continue;
     }
@@ -146,11 +135,10 @@ void RDDIM() {
     ABNORMAL_END(RNAME, 2);
   }
   const bool from_case = STARTSRC == "DATA";
-  RDCMNT();
-  while (CURLINE == "DIMENSIONS:") {
-    read_dimension(read_data_line(), from_case);
-    RDCMNT();
-  }
+  // The section runs while the key stays DIMENSIONS:; only a line that
+  // RDCMNT left as data is a dimension (a repeated key line is not).
+  for (bool data = RDCMNT_DATA(); CURLINE == "DIMENSIONS:"; data = RDCMNT_DATA())
+    if (data) read_dimension(read_data_line(), from_case);
 
   if (DIMTRAFOS > 0 && DIMWINDINGS < 2) {
     NONSTD_MSG(0, 0, 4, "WARNING: Detected inconsistency between the number of transformers");

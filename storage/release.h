@@ -16,6 +16,19 @@ void FREE_ALL();
 // ND50, ND65..ND68 stay.
 void FREE_MONTAB();
 
+// Releases all storage, in this order: FREE_ALL, FREE_MONTAB and the
+// subsystem matrices (FREE_SSMAT). The end of the program and a stand-alone
+// abnormal end both release this way.
+void FREE_STORAGE();
+
+// Called after each of the three releases of FREE_STORAGE with the name of
+// the release just made, when set; it lets a test watch their order. Null
+// at program start.
+struct FreeStorageState {
+  void (*TRACE)(std::string_view release) = nullptr;
+};
+extern FreeStorageState FREESTORAGE;
+
 // The release routines of the allocation groups.
 void FREE_COMPS();  // also PGB in whatever length ALLOC_PGB left it
 void FREE_BRCH1();

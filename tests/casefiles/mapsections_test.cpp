@@ -182,7 +182,7 @@ TEST_F(MapSectionsTest, FaultyStorageAndControlRecords) {
 
 TEST_F(MapSectionsTest, MultipleRunChannelList) {
   // Each record replaces the list.
-  OpenAtKey("MPGBS:\n 3 4 1\n 2\n 1 2\nENDCASE:\n");
+  OpenAtKey("MPGBS:\n 3 3 1\n 2\n 1 2\nENDCASE:\n");
   ASSERT_EQ(Dispatch(RDMPGB, "MPGBS:"), -1) << Console();
   EXPECT_EQ(NMPGBS, 1);
   EXPECT_EQ(MPGBS(1), 2);
@@ -194,6 +194,17 @@ TEST_F(MapSectionsTest, MultipleRunChannelList) {
   EXPECT_EQ(Dispatch(RDMPGB, "MPGBS:"), 0);
   EXPECT_EQ(Console(), " MPGBS: Number of multiple-run channels 11 exceeds PGBS 10\n" +
                            Frame("RDMPGB", 1, " 11 1 2 3 4 5 6 7 8 9 10 11"));
+
+  // Every entry must be one of the NPGB (3) channels: a channel beyond them
+  // would be written as zeros in the runs before the last.
+  Fresh();
+  OpenAtKey("MPGBS:\n 4 1 4 0 3\nENDCASE:\n");
+  EXPECT_EQ(Dispatch(RDMPGB, "MPGBS:"), 0);
+  EXPECT_EQ(Console(), " Invalid multiple-run channel number:  4\n"
+                       " Invalid multiple-run channel number:  0\n"
+                       " Errors occurred in MPGBS section of map file\n" +
+                           Frame("RDMPGB", 1, " 4 1 4 0 3"));
+  EXPECT_EQ(NMPGBS, 0);
 }
 
 TEST_F(MapSectionsTest, ChannelNamesAreWholeLines) {
@@ -211,6 +222,94 @@ TEST_F(MapSectionsTest, ChannelNamesAreWholeLines) {
   OpenAtKey("PGBList:\nIa\n");
   EXPECT_EQ(Dispatch(RDPGBLIST, "PGBList:"), 0);
   EXPECT_EQ(Console(), " Unexpected End_Of_File\n" + Frame("RDPGBLIST", 1, "PGBList:"));
+}
+
+// A list that stops short at a section key leaves that key to the
+// dispatch, so that no section is lost among the names.
+TEST_F(MapSectionsTest, ChannelNamesEndEarlyAtASectionKey) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t named;
+    std::string next;  // the key left for the dispatch
+  };
+  const std::vector<Case> cases = {
+      {"an empty list", "PGBList:\nMPGBS:\n 1 2\nENDCASE:\n", 0, "MPGBS:"},
+      {"two of three names", "PGBList:\nIa\nIb\nENDCASE:\n", 2, "ENDCASE:"},
+      {"a name, then the end of a page", "PGBList:\nIa\nENDPAGE\nENDCASE:\n", 1, "ENDCASE:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    WriteFile(Dir() / "page.dta", c.text);
+    // The map file below the page, for the case whose page ends.
+    OpenAtKey("MAP: page.dta\nENDCASE:\n");
+    DATAFILE = "page.dta";
+    OPENFILE();
+    RDCMNT();
+    ASSERT_TRUE(CURLINE == "PGBList:");
+    ASSERT_EQ(Dispatch(RDPGBLIST, "PGBList:"), -1) << Console();
+    EXPECT_EQ(CURLINE.trimmed(), c.next);
+    EXPECT_EQ(Console(), " WARNING: PGBList: section names " + std::to_string(c.named) +
+                             " of the 3 output channels\n");
+    const std::vector<std::string> names = {"Ia", "Ib"};
+    for (int32_t i = 1; i <= 3; ++i)
+      EXPECT_EQ(PGBNAME(i).trimmed(), i <= c.named ? names[static_cast<std::size_t>(i - 1)] : "PGB")
+          << i;
+  }
+  // The MPGBS: record behind an empty list is read.
+  Fresh();
+  OpenAtKey("PGBList:\nMPGBS:\n 1 2\nENDCASE:\n");
+  ASSERT_EQ(Dispatch(RDPGBLIST, "PGBList:"), -1);
+  ASSERT_EQ(Dispatch(RDMPGB, "MPGBS:"), -1) << Console();
+  EXPECT_EQ(NMPGBS, 1);
+  EXPECT_EQ(MPGBS(1), 2);
+}
+
+// A key line that repeats the section's own key starts the section again:
+// a comment line behind it is passed over like any other.
+TEST_F(MapSectionsTest, RepeatedKeyLineOfASection) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<void()> read;
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases = {
+      {"VOLTAGES:", "VOLTAGES:\n 1 1.5\nVOLTAGES:\n! page node 3 next\n 3 2.5\nENDCASE:\n",
+       [] { RDVOLTS(0); },
+       [] {
+         EXPECT_EQ(VNODE(1, 1), 1.5);
+         EXPECT_EQ(VNODE(3, 1), 2.5);
+       }},
+      {"VOLTAGES: right after its key", "VOLTAGES:\nVOLTAGES:\nC a comment\n 2 0.5\nENDCASE:\n",
+       [] { RDVOLTS(0); }, [] { EXPECT_EQ(VNODE(2, 1), 0.5); }},
+      {"RADIOLINKS:", "RADIOLINKS:\n 1 2\nRADIOLINKS:\n! more\n 2 3 4\nENDCASE:\n", SET_RADIO,
+       [] { EXPECT_EQ(Table(TXRX, 3), (std::vector<int32_t>{2, 3, 4})); }},
+      {"SUBS:", "SUBS:\nSUBS:\n! the list\n 1 1\nENDCASE:\n",
+       [] {
+         do SETSUBS();
+         while (CURLINE == "SUBS:");
+       },
+       [] { EXPECT_EQ(SUBS(1), 1); }},
+      {"SUBSYSDIM:", "SUBSYSDIM:\n 2 4 4\nSUBSYSDIM:\n! sizes again\n 2 3 5\nENDCASE:\n",
+       [] {
+         do READSSDIM();
+         while (CURLINE == "SUBSYSDIM:");
+       },
+       [] { EXPECT_EQ(Table(SUBSYSDIM, 2), (std::vector<int32_t>{3, 5})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    // One subsystem and no map file read: the page nodes are the nodes.
+    NSS = 1;
+    STOSV01.blank();
+    OpenAtKey(c.text);
+    ASSERT_EQ(ExitStatus(c.read), -1) << Console();
+    c.check();
+    EXPECT_TRUE(CURLINE == "ENDCASE:");
+  }
 }
 
 TEST_F(MapSectionsTest, ChannelNamesWithoutChannelsArePassedOver) {

@@ -132,6 +132,8 @@ TEST_F(NodeMapTest, BadRecordsEndTheRun) {
        " 1 3 4 11 -1"},
       {"more page nodes than the node map holds", " 1 19\n",
        " MAP: record has more page nodes than NNODES leaves room for: 19 > 18\n", " 1 19"},
+      {"the page subsystem is checked before the room", " 4 19\n", " Out of range subsystem # 4\n",
+       " 4 19"},
       {"a node number that is no number", " 1 2 4 x\n", " Error reading map file\n", " 1 2 4 x"},
       {"a record cut short by the next key line", " 1 3 4\n", " Error reading map file\n", " 1 3 4"},
       {"subsystem count above the subsystems", " 0 2 1 2\n 0 4 1 2\n",
@@ -142,6 +144,11 @@ TEST_F(NodeMapTest, BadRecordsEndTheRun) {
        " Incorrect subsystem count in map file 2\n", " 0 2 1 2 3"},
       {"a node subsystem that is no number", " 0 2 1 2\n 0 2 1 x\n",
        " Error reading Subsystem information in map file\n", " 0 2 1 x"},
+      // SUBS holds SUBSYSPAGE (4) entries for all pages together.
+      {"more subsystem entries than SUBSYSPAGE", " 0 2 1 2\n 5 2 1 3\n",
+       " Out of range # of subsystem entries in map file 5\n", " 5 2 1 3"},
+      {"a negative count of subsystem entries", " 0 2 1 2\n -1 2 1 3\n",
+       " Out of range # of subsystem entries in map file -1\n", " -1 2 1 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,6 +157,17 @@ TEST_F(NodeMapTest, BadRecordsEndTheRun) {
     EXPECT_EQ(ExitStatus([this] { Lookup(); }), 0);
     EXPECT_EQ(Console(), c.messages + Frame("NODELKUP", 2, c.last, "case.map"));
   }
+}
+
+TEST_F(NodeMapTest, SubsystemEntriesOfAllPagesFitSubsysPage) {
+  OpenAtKey("MAP: p.dta\n 0 2 1 2\n 3 2 1 3\nMAP: q.dta\n 0 2 1 2\n 0 2 2 3\nENDCASE:\n");
+  ASSERT_EQ(ExitStatus([this] { Lookup(); }), -1) << Console();
+  EXPECT_EQ(NSUBS, 3);
+  RDCMNT();
+  ASSERT_TRUE(CURLINE == "MAP:");
+  EXPECT_EQ(ExitStatus([this] { Lookup(); }), 0);
+  EXPECT_EQ(Console(), " Out of range # of subsystem entries in map file 2\n" +
+                           Frame("NODELKUP", 2, " 0 2 2 3", "case.map"));
 }
 
 TEST_F(NodeMapTest, FullNodeMapTakesNoFurtherRecord) {

@@ -6,6 +6,7 @@
 #include "casefiles/casefiles.h"
 #include "runctl/runctl.h"
 #include "support/engine_test.h"
+#include "support/recording_host.h"
 
 namespace kavro::test {
 namespace {
@@ -45,6 +46,35 @@ TEST_F(OpenFile1Test, ModesOpenOnTheNextUnit) {
   }
   // Mode 3 replaced the old file.
   EXPECT_EQ(std::filesystem::file_size(Dir() / "old.txt"), 0u);
+}
+
+// Under the host each failure is one component message of kind 1 with the
+// text of its mode and the whole 72-character name; the reason of a failed
+// write stays on the console.
+TEST_F(OpenFile1Test, FailureUnderTheHostIsOneMessageOfItsMode) {
+  WriteFile(Dir() / "old.txt", "old\n");
+  const struct {
+    int32_t mode;
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {1, "none.clo", "KAVRO: Error while opening file for read: "},
+      {2, "old.txt", "KAVRO: Error while opening file for write: "},
+      {3, "nodir/x.out", "KAVRO: Error while opening file: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ENGINE_RESET();
+    RecordingHost host;
+    HOSTCONN = LTRUE;
+    SETCOMPID(4, 9);
+    DATAFILE = c.name;
+    EXPECT_EQ(ExitStatus([&] { OPENFILE1(c.mode); }), 2000);
+    ASSERT_EQ(host.sent.size(), 3u);
+    EXPECT_EQ(FrameText(host.sent[0]),
+              FrameText({int32_t{14}, 4, 9, 1, std::string(c.text) + Text72(c.name).str()}));
+    EXPECT_EQ(host.sent[1], HostFrame{10});
+  }
 }
 
 }  // namespace

@@ -266,6 +266,8 @@ TEST_F(EngineMainTest, ManyRepeatedSnapshotsAreWarnedAboutOnTheFirstRun) {
        " **** WARNING!  ---      11 SNAP FILES WILL BE WRITTEN TO DIFFERENT FILES! ****"},
       {"10 files", 1, 1, "-2\n0.0625\nsnp", "0.625", 0, ""},
       {"repeated to the same file", 3, 1, "-1\n0.0078125\nsnp", "0.5", 0, ""},
+      // An interval of 0 takes one snapshot, at the finish time.
+      {"numbered files every 0 s", 3, 1, "-2\n0\nsnp", "0.5", 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -345,6 +347,49 @@ TEST_F(EngineMainTest, ElapsedTimeBorrowsFieldByFieldAcrossMidnight) {
     EXPECT_EQ((std::vector<int32_t>{e.hour, e.minute, e.second}),
               (std::vector<int32_t>{c.elapsed.hour, c.elapsed.minute, c.elapsed.second}))
         << c.start.hour << ':' << c.start.minute << ':' << c.start.second;
+  }
+}
+
+TEST_F(EngineMainTest, SwitchingCountsComeWithTheRunThatIsTheLast) {
+  // A run added at the end of what was the last run, as the host adds one on
+  // request: the counts wait for the added run.
+  RecordingCase rc;
+  rc.action = [](Entry e, const EntryCall& c) {
+    if (e == Entry::OUT && c.nrun == 1 && c.endstep) NRUNS = 2;
+  };
+  MapSpec m;
+  m.subsystems = 2;
+  ASSERT_EQ(Engine(m, {}), -1) << Console();
+  EXPECT_EQ(rc.Of(Entry::DYNI).size(), 2u);
+  EXPECT_EQ(Count("Number of Matrix Switchings in SS#   1 is:        0"), 1);
+  EXPECT_EQ(Count("Number of Matrix Switchings in SS#   2 is:        0"), 1);
+}
+
+// What each release of the end finds: the engine arrays go first, then the
+// host's monitor tables, then the subsystem matrices; the same at the end of
+// the program and at a stand-alone abnormal end.
+TEST_F(EngineMainTest, StorageIsReleasedInItsOrder) {
+  static std::vector<std::string> trace;
+  for (bool abnormal : {false, true}) {
+    SCOPED_TRACE(abnormal);
+    ENGINE_RESET();
+    ClearConsole();
+    trace.clear();
+    FREESTORAGE.TRACE = [](std::string_view release) {
+      trace.push_back(std::string(release) + (STOR.allocated() ? " STOR" : "") +
+                      (MONVAL2.allocated() ? " MONVAL2" : "") +
+                      (SUBSYSDIM.allocated() ? " SUBSYSDIM" : "") + (GM_ALL.allocated() ? " GM" : ""));
+    };
+    RecordingCase rc;
+    rc.action = [abnormal](Entry e, const EntryCall& c) {
+      if (e != Entry::DYN || c.nstep != 1) return;
+      ALLOC_MONTAB(2, 2, 2, 1, 1);  // as the host's start-up command 17 does
+      if (abnormal) ABNORMAL_END("MYMODEL", 0);
+    };
+    MapSpec m;
+    ASSERT_EQ(Engine(m, {}), abnormal ? 0 : -1) << Console();
+    EXPECT_EQ(trace, (std::vector<std::string>{"FREE_ALL MONVAL2 SUBSYSDIM GM", "FREE_MONTAB SUBSYSDIM GM",
+                                               "FREE_SSMAT"}));
   }
 }
 

@@ -31,7 +31,9 @@ class RunLoopTest : public EngineTest {
     if (!STOR.allocated()) ND10 = ND27 = ND28 = ND29 = ND30 = 1000;
   }
 
-  // Storage for one subsystem of `nodes` nodes, with its stored matrices.
+  // Storage for one subsystem of `nodes` nodes, with its stored matrices;
+  // every node grounded through 1 S, so that the network solution has a
+  // grounded matrix to factor.
   static void OneSubsystem(int32_t nodes) {
     DIMNODES = nodes;
     DIMSUBSYS = 1;
@@ -47,6 +49,7 @@ class RunLoopTest : public EngineTest {
     ASSERT_EQ(status, 0);
     NSS = 1;
     NBUS(1) = nodes;
+    for (int32_t i = 1; i <= nodes; ++i) GET_GM(1)(i, i) = 1.0;
   }
 
   // One output channel written to o_01.out.
@@ -221,7 +224,8 @@ TEST_F(RunLoopTest, SnapshotStartCountsOnFromTheSnapshotStep) {
 TEST_F(RunLoopTest, EntriesFindTheirResetsOnBothSidesOfEveryStep) {
   OneSubsystem(3);
   PlainRun(2);
-  // A Norton bus at node 2; node 3 is none and keeps its injections.
+  // A Norton bus at node 2; node 3 is none, and the reset before the
+  // initialisation leaves its injections.
   NNORTON(1) = 1;
   NORTBUS(1, 1) = 2;
   GINJ(2, 1) = 5.0;
@@ -239,9 +243,13 @@ TEST_F(RunLoopTest, EntriesFindTheirResetsOnBothSidesOfEveryStep) {
   rc.take_out.NSTXFRF = dyn.NSTXFRF;
   rc.take_out.NSTXFRC = dyn.NSTXFRC;
   rc.take_outi = rc.take_out;
-  double ginj_seen = -1.0;
+  double ginj_seen = -1.0, other_seen = -1.0;
   rc.action = [&](Entry e, const EntryCall&) {
-    if (e == Entry::DYNI) ginj_seen = GINJ(2, 1) + CURINJ(2, 1);
+    if (e != Entry::DYNI) return;
+    ginj_seen = GINJ(2, 1) + CURINJ(2, 1);
+    // Seen before the first network solution, which lists every node with
+    // injections as a Norton bus.
+    other_seen = GINJ(3, 1) + CURINJ(3, 1);
   };
   EXPECT_FALSE(Run()) << Console();
 
@@ -253,8 +261,7 @@ TEST_F(RunLoopTest, EntriesFindTheirResetsOnBothSidesOfEveryStep) {
     EXPECT_EQ(PointerText(c.at), PointerText(want));
   }
   EXPECT_EQ(ginj_seen, 0.0);
-  EXPECT_EQ(GINJ(3, 1), 7.0);
-  EXPECT_EQ(CURINJ(3, 1), 8.0);
+  EXPECT_EQ(other_seen, 7.0 + 8.0);
 }
 
 TEST_F(RunLoopTest, FirstStepReplacesTheDiagonalByColumnSumsOnce) {

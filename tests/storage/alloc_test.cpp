@@ -35,10 +35,10 @@ TEST_F(AllocTest, GroupsHoldTheirNumberOfArrays) {
   std::map<AllocGroup, int> count;
   for (const auto& [name, info] : EngineArrays()) ++count[info.group];
   const std::map<AllocGroup, int> expected = {
-      {AllocGroup::COMPS, 184}, {AllocGroup::NETMAT, 6}, {AllocGroup::BRCH1, 18},
+      {AllocGroup::COMPS, 184}, {AllocGroup::NETMAT, 9}, {AllocGroup::BRCH1, 18},
       {AllocGroup::CHAT, 4},    {AllocGroup::BRCH2, 9},  {AllocGroup::VSOL, 2},
       {AllocGroup::WDGS, 25},   {AllocGroup::PERSS, 43}, {AllocGroup::MAPSTO, 11},
-      {AllocGroup::STORX, 8},   {AllocGroup::BRCH3, 14}, {AllocGroup::TXRX, 2},
+      {AllocGroup::STORX, 21},  {AllocGroup::BRCH3, 16}, {AllocGroup::TXRX, 2},
       {AllocGroup::RTC, 6}};
   EXPECT_EQ(count, expected);
 }
@@ -54,9 +54,13 @@ TEST_F(AllocTest, EmptyDimensionsGiveFloorExtents) {
       {"TRFRW15", {2, 1}},   {"TRFRW01", {2}},      {"PGB", {10}},
       {"MPGBS", {10}},       {"PGBNAME", {10}},     {"RUNRW02", {1, 2, 1}},
       {"TLRW07", {1, 2}},    {"TLRW06", {1, 2}},    {"TLBERG2", {2, 1}},
-      {"RUNIW01", {1, 3}}};
+      {"RUNIW01", {1, 3}},   {"HARMTYPE", {10000}}, {"HARMINT2", {10000}},
+      {"HARMINT3", {10000}}, {"HARMINT4", {10000}}, {"HARMINT5", {10000}},
+      {"HARMINT6", {10000}}, {"HARMINT7", {10000}}, {"HARMINT8", {10000}},
+      {"HARMVAL1", {10000}}, {"HARMVAL2", {10000}}, {"HARMVAL3", {10000}},
+      {"HARMVAL4", {10000}}, {"HARMVAL5", {10000}}};
   const auto arrays = EngineArrays();
-  EXPECT_EQ(arrays.size(), 332u);
+  EXPECT_EQ(arrays.size(), 350u);
   for (const auto& [name, info] : arrays) {
     EXPECT_TRUE(info.allocated) << name;
     const auto f = fixed.find(name);
@@ -112,7 +116,8 @@ TEST_F(AllocTest, ExtentsFollowTheirWorkingDimensions) {
       {"TLIW09", {43}},           {"TLRW22", {55, 55}},      {"TLRW49", {43, 43, 41}},
       {"TLIW11", {43, 41}},       {"TLRW46", {55, 57, 53}},  {"TLRW42", {55, 53}},
       {"TLCW15", {55, 56}},       {"TLCW14", {55, 57, 56, 53}}, {"TLRW29", {55, 57}},
-      {"TLRW30", {55}}};
+      {"TLRW30", {55}},           {"SPLOWER", {19, 2}},      {"SPUPPER", {19, 2}},
+      {"SPDIAG", {1, 2}},         {"TRIROW", {1}},           {"FILLROW", {1}}};
   const auto arrays = EngineArrays();
   for (const auto& [name, shape] : shapes) {
     std::vector<int> want;
@@ -156,7 +161,7 @@ TEST_F(AllocTest, AFailureLeavesWhatARunEndCanRelease) {
     int k;
     const char* first_missing;
   } cases[] = {{1, "GINJ"},     {14, "STOR"},     {33, "TLXW06"}, {184, "MXINV"},
-               {185, "SPINFO3"}, {209, "CHATND2"}, {332, "TRFRW14"}};
+               {185, "SPINFO3"}, {212, "CHATND2"}, {350, "TRFRW14"}};
   for (const auto& c : cases) {
     ENGINE_RESET();
     EmptyDimensions();
@@ -169,7 +174,7 @@ TEST_F(AllocTest, AFailureLeavesWhatARunEndCanRelease) {
     EXPECT_EQ(CountAllocated(), 0) << c.k;
     // A later allocation starts afresh.
     EXPECT_EQ(AllocAll(), 0) << c.k;
-    EXPECT_EQ(CountAllocated(), 332) << c.k;
+    EXPECT_EQ(CountAllocated(), 350) << c.k;
   }
 }
 

@@ -126,6 +126,7 @@ TEST_F(ArgChecksTest, BranchCurrentFromTheSolution) {
     GEQ(1, 1) = 0.5;
     CCBR(1, 1) = 0.1;
     EBR(1, 1) = 1.0;
+    EBRD(1, 1) = 1.0;  // a source steady over the step
     SOURCE(1, 1) = LVAL(c.source);
     THISBR(1, 1) = 6;
     STORI(6) = 101;

@@ -55,7 +55,10 @@ const std::set<std::string> kKept = {
     // Per subsystem and per node.
     "NBRCH", "MXINV", "NETXW04", "NETIW13", "NORTBUS", "NETIW06", "CHATND1", "CHATND2", "VSOL",
     "NETRW03", "NETRW07", "SPROW", "NETIW15", "SPINFO1", "SPINFO2", "SPINFO3", "NETIW09",
-    "NETIW10", "NETIW11",
+    "NETIW10", "NETIW11", "SPLOWER", "SPUPPER", "SPDIAG", "TRIROW", "FILLROW",
+    // Harmonic-solution list (NHARM says how much of it is in use).
+    "HARMTYPE", "HARMINT2", "HARMINT3", "HARMINT4", "HARMINT5", "HARMINT6", "HARMINT7",
+    "HARMINT8", "HARMVAL1", "HARMVAL2", "HARMVAL3", "HARMVAL4", "HARMVAL5",
     // Transformers and windings.
     "NWIND", "WNDNODE1", "WNDNODE2", "TRFSS", "TRFYOLD", "TRFYNEW", "TRFRW01", "TRFRW02",
     "TRFRW03", "TRFRW04", "TRFRW05", "TRFRW06", "TRFRW07", "TRFRW14", "TRFRW15", "TRFXW01",
@@ -114,7 +117,7 @@ class ClearTest : public EngineTest {
 TEST_F(ClearTest, EveryArrayHasOneClearingRule) {
   EXPECT_EQ(kZeroed.size(), 149u);
   EXPECT_EQ(kDefaulted.size(), 7u);
-  EXPECT_EQ(kKept.size(), 175u);
+  EXPECT_EQ(kKept.size(), 193u);
   for (const auto& [name, info] : EngineArrays()) {
     const int lists = static_cast<int>(kZeroed.count(name) + kDefaulted.count(name) +
                                        kKept.count(name)) +

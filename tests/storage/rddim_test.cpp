@@ -103,6 +103,10 @@ TEST_F(RddimTest, KeysStoreTheirValues) {
        {{1, 3}, {19, 4}, {13, 4}}},
       {"keys with a hyphen", "SNAP", "TLINES-TOTAL = 3\nMAXINC-MFDTD = 9\nRTCC = 2",
        {{58, 3}, {57, 9}, {64, 2}}},
+      // Only lines that the line reader leaves as data are read as dimensions:
+      // a repeated key line is passed over, and so is the comment after it.
+      {"the key line repeated", "DATA", "NODES = 3\nDIMENSIONS:\n! a comment\nSUBSYS = 2",
+       {{1, 3}, {19, 4}, {2, 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,62 @@
+// The symbolic pass of the factoring: the row lists of the lower and upper
+// entries of the factors, with the fill-in that elimination in the node
+// order creates, entered into FILLMASK.
+#include "network/itriang_steps.h"
+#include "network/netraw.h"
+#include "network/network.h"
+#include "runctl/runctl.h"
+#include "storage/storage.h"
+
+namespace kavro::itriang {
+
+void symbolic(int32_t s, int32_t n, const Mats& a) {
+  const int32_t cap = ND19;
+  const netraw::RowLists rl = netraw::row_lists(s);
+  // The row being listed, then the next row while its fill is found; rows of
+  // FILLMASK lie at stride ld.
+  int32_t* row = FILLROW.data();
+  auto load = [&](int32_t r) {
+    const int8_t* f = a.fill + (r - 1);
+    for (int32_t c = 1; c <= n; ++c) row[c - 1] = LTEST8(f[(c - 1) * a.ld]) ? 1 : 0;
+  };
+  int32_t nu = 0;  // upper entries so far
+  int32_t nl = 0;  // lower entries so far
+  if (n >= 1) load(1);
+  for (int32_t r = 1; r <= n; ++r) {
+    rl.up1[r - 1] = nu + 1;
+    for (int32_t c = r + 1; c <= n; ++c)
+      if (row[c - 1] != 0 && ++nu <= cap) rl.ucol[nu - 1] = c;
+    rl.up2[r - 1] = nu;
+    rl.lo1[r - 1] = nl + 1;
+    for (int32_t c = 1; c < r; ++c)
+      if (row[c - 1] != 0 && ++nl <= cap) rl.lcol[nl - 1] = c;
+    rl.lo2[r - 1] = nl;
+    // Lists beyond ND19 are not kept, so the fill of later rows cannot be
+    // found: the pass stops and the run ends below.
+    if (nu > cap || nl > cap) break;
+    if (r == n) break;
+    // Fill of row r + 1: the upper entries of every row k it reaches,
+    // including the positions reached through earlier k of the same scan.
+    load(r + 1);
+    int8_t* f = a.fill + r;
+    for (int32_t k = 1; k <= r; ++k) {
+      if (row[k - 1] == 0) continue;
+      for (int32_t j = rl.up1[k - 1]; j <= rl.up2[k - 1]; ++j) {
+        const int32_t c = rl.ucol[j - 1];
+        if (row[c - 1] == 0) {
+          row[c - 1] = 1;
+          f[(c - 1) * a.ld] = LBYTE(true);
+        }
+      }
+    }
+  }
+  const int32_t need = nu > nl ? nu : nl;
+  if (DIMSPARSITY <= need) DIMSPARSITY = need + 1;
+  if (DIMSPARSITY > ND19) {
+    WRITE_LIST(OUTUNIT, {"Sparsity dimension ND19 =", ND19, " exceeded"});
+    WRITE_LIST(OUTUNIT, {"ND19 should be greater than ", DIMSPARSITY});
+    ABNORMAL_END("ITRIANG", 0);
+  }
+}
+
+}  // namespace kavro::itriang

@@ -1,0 +1,169 @@
+#include "network_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "casefiles/casefiles.h"
+#include "network/network.h"
+#include "runctl/runctl.h"
+#include "storage/storage.h"
+
+namespace kavro::test {
+
+void NET_SETUP(const NetDims& d, int32_t steps) {
+  for (int32_t& v : DIMS.RAW) v = 0;
+  DIMNODES = d.nodes;
+  DIMSUBSYS = d.subsystems;
+  DIMBRANCHES = d.branches;
+  const int64_t n = d.nodes;
+  DIMSPARSITY = d.sparsity > 0 ? d.sparsity : static_cast<int32_t>(n * (n - 1) / 2 + 1);
+  DIMUMEC = 5;
+  DIMSTOR = DIMSTORL = DIMSTORI = DIMSTORF = d.storage;
+  DIMTRAFOS = d.transformers;
+  DIMWINDINGS = d.windings;
+  int32_t fail = 0;
+  ALLOC_ALL(fail);
+  int32_t status = 0;
+  ALLOC_SSLIST(ND2, status);
+  for (int32_t s = 1; s <= ND2; ++s)
+    SUBSYSDIM(s) = d.sizes.empty() ? d.nodes : d.sizes[static_cast<std::size_t>(s - 1)];
+  USE_SUBSYSDIM = LVAL(d.per_subsystem);
+  NRUN = 1;
+  CLEARARRAYS();
+  ALLOC_SSMAT(ND2, SUBSYSDIM, status);
+  NSS = d.subsystems;
+  DELT = d.delt;
+  NET_STARTRUN(steps);
+}
+
+int32_t NET_BRANCH(int32_t s, const NetBranch& b) {
+  const int32_t br = ++NBRANCH(s);
+  const int32_t f = b.from, t = b.to;
+  NBUS(s) = std::max({NBUS(s), f, t});
+  IEF(br, s) = f;
+  IET(br, s) = t;
+  if (f != 0 && t != 0) {
+    const View2<int8_t> sp = GET_SPARS(s);
+    sp(t, f) = sp(f, t) = LBYTE(true);
+  }
+  const bool has_r = b.R != 0.0, has_l = b.L != 0.0, has_c = b.C != 0.0;
+  RESISTOR(br, s) = LVAL(has_r);
+  INDUCTOR(br, s) = LVAL(has_l);
+  CAPACITR(br, s) = LVAL(has_c);
+  SOURCE(br, s) = LVAL(b.source);
+  SWITCH(br, s) = LVAL(b.sw || b.defined);
+  DEFRDBR(br, s) = LVAL(b.defined);
+  BRANCH_R(br, s) = b.R;
+  BRANCH_L(br, s) = b.L;
+  BRANCH_C(br, s) = b.C * 1.0E-6;
+  const double zl = has_l ? 2.0 * b.L / DELT : 0.0;
+  const double zc = has_c ? 5.0E5 * DELT / b.C : 0.0;
+  G2L(br, s) = std::fabs(zl) > 1.0E-20 ? 1.0 / zl : 0.0;
+  G2C(br, s) = std::fabs(zc) > 1.0E-20 ? 1.0 / zc : 0.0;
+  const double z = zl + b.R + zc;
+  const double g = std::fabs(z) > 1.0E-20 ? 1.0 / z : 0.0;
+  if (b.sw || b.defined) SWBRNO(++NSWBR(s), s) = br;
+  SWBRDAT1(br, s) = 1.5;
+  GEQ(br, s) = GEQD(br, s) = GSWON(br, s) = GSWOFF(br, s) = g;
+  RLG(br, s) = zl * g;
+  RCG(br, s) = zc * g;
+  RCL(br, s) = zl * zc * g;
+  RSC(br, s) = zl * (b.R + zc) * g;
+  RSL(br, s) = zc * (b.R + zl) * g;
+  CBR(br, s) = b.I0;
+  const double v = BRVOLT(s, br);
+  V12L(br, s) = v * RLG(br, s);
+  V20L(br, s) = v * RCG(br, s);
+  EBR(br, s) = EBRD(br, s) = SWBRDAT2(br, s) = NETRW01(br, s) = b.E;
+  if (!b.sw && !b.defined && f + t != 0) {
+    const View2<double> gm = GET_GM(s);
+    if (f == 0 || t == 0) {
+      gm(f + t, f + t) += g;
+    } else {
+      gm(t, f) += g;
+      gm(f, t) = gm(t, f);
+    }
+  }
+  return br;
+}
+
+void NET_STARTRUN(int32_t steps) {
+  NSTEP = 0;
+  NSTEPS = steps;
+  NSTEPFIN = steps;
+  FIRSTSTEP = LTRUE;
+  RUNSTEP1 = LTRUE;
+  ENDSTEPFLAG = LFALSE;
+  NHARM = 0;
+  for (int32_t s = 1; s <= NSS; ++s) {
+    NETXW04(s) = 0;
+    MXINV(s) = 1;
+    for (int32_t j = 1; j <= NBUS(s); ++j) {
+      CHATND1(j, s) = LTRUE;
+      CHATND2(j, s) = 0;
+    }
+    for (int32_t b = 1; b <= NBRANCH(s); ++b) {
+      CHATBR1(b, s) = LTRUE;
+      CHATBR2(b, s) = 0;
+    }
+  }
+}
+
+void NET_STEP(const std::function<void()>& dynamics) {
+  TIME = NSTEP * DELT;
+  TPREV = (NSTEP - 1) * DELT;
+  LASTTHISBR = 1;
+  for (int32_t s = 1; s <= NSS; ++s) {
+    NBRCH(s) = 0;
+    for (int32_t j = 1; j <= NNORTON(s); ++j) {
+      const int32_t k = NORTBUS(j, s);
+      GINJ(k, s) = 0.0;
+      CURINJ(k, s) = 0.0;
+    }
+  }
+  NETIV01 = LTRUE;
+  if (dynamics) dynamics();
+  if (NSS > 0) {
+    if (LTEST(FIRSTSTEP))
+      for (int32_t s = 1; s <= NSS; ++s) {
+        const View2<double> g = GET_GM(s);
+        for (int32_t i = 1; i <= NBUS(s); ++i) {
+          RUNRW01(i, s) = g(i, i);
+          double sum = 0.0;
+          for (int32_t j = 1; j <= NBUS(s); ++j) sum += g(j, i);
+          g(i, i) = sum;
+        }
+      }
+    NETSOLVE();
+  }
+  NETIV01 = LTRUE;
+  ++NSTEP;
+  FIRSTSTEP = LFALSE;
+  RUNSTEP1 = LFALSE;
+  ENDSTEPFLAG = LVAL(NSTEP == NSTEPFIN);
+}
+
+std::size_t NET_MEMORY() {
+  std::size_t bytes = 0;
+  FOR_EACH_ENGINE_ARRAY([&](auto& a, AllocGroup, ClearRule) {
+    bytes += a.size() * sizeof(typename std::remove_reference_t<decltype(a)>::value_type);
+  });
+  auto add = [&](auto& a) {
+    bytes += a.size() * sizeof(typename std::remove_reference_t<decltype(a)>::value_type);
+  };
+  add(TRIMAT_ALL);
+  add(GM_ALL);
+  add(SPARS_ALL);
+  add(FILL_ALL);
+  for (std::size_t k = 1; k <= SSMATBLK.size(); ++k) {
+    SsBlock& b = SSMATBLK(static_cast<int>(k));
+    add(b.TRIMAT);
+    add(b.GM);
+    add(b.SPARS);
+    add(b.FILLMASK);
+  }
+  return bytes;
+}
+
+}  // namespace kavro::test

@@ -1,0 +1,68 @@
+// A small harness for network cases: sizes the dimensions and allocates the
+// engine, builds subsystems from branch lists as the branch reader sets them
+// up, and makes time steps as one step of a run does (the models' dynamics
+// part, the first-step conversion of the stored matrices, the network
+// solution). Free of the test framework, so that the benchmarks use it too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kavro::test {
+
+struct NetDims {
+  int32_t nodes = 8;            // NODES
+  int32_t subsystems = 1;       // SUBSYS
+  int32_t branches = 16;        // BRANCHES
+  int32_t sparsity = 0;         // SPARSITY; 0 keeps n(n - 1)/2 + 1 of the node count
+  bool per_subsystem = false;   // USE_SUBSYSDIM
+  std::vector<int32_t> sizes = {};  // SUBSYSDIM: per subsystem; empty: `nodes` for each
+  double delt = 50.0E-6;        // time step, s
+  int32_t storage = 32;         // STOR, STORL, STORI and STORF
+  int32_t transformers = 2;     // TRAFOS
+  int32_t windings = 2;         // WINDINGS
+};
+
+// A lumped branch as a BRANCHES: line gives it: the ends within the
+// subsystem (0 = ground), R in ohm, L in henry, C in microfarad (each 0 when
+// absent), the source voltage E, the initial current I0; `sw` makes it a
+// switch (letter S) and `defined` a model-defined switch (letter D).
+struct NetBranch {
+  int32_t from = 0;
+  int32_t to = 0;
+  double R = 0.0;
+  double L = 0.0;
+  double C = 0.0;
+  double E = 0.0;
+  bool source = false;
+  double I0 = 0.0;
+  bool sw = false;
+  bool defined = false;
+};
+
+// Sizes and allocates the engine arrays and the subsystem matrices, clears
+// the case arrays as a run does and sets NSS and DELT; then starts a run
+// from the case files of `steps` + 1 steps (NET_STARTRUN).
+void NET_SETUP(const NetDims& dims, int32_t steps = 1000000);
+
+// Adds a branch to subsystem s: companion conductance and history
+// coefficients by the trapezoidal rule, stamped into the stored matrix
+// (switches and a branch with both ends at ground are not), the mask
+// entries of a two-node branch, switches listed. Raises NBUS(s) to the branch's nodes. Returns the branch number.
+int32_t NET_BRANCH(int32_t s, const NetBranch& b);
+
+// The start of a run from the case files: step 0 next, MXINV 1, no
+// factoring yet, the chatter states fresh.
+void NET_STARTRUN(int32_t steps = 1000000);
+
+// One step: TIME, the injections of the Norton buses cleared, `dynamics`
+// (the models), on the first step the stored diagonals become the column
+// sums, the network solution; then the step count moves on.
+void NET_STEP(const std::function<void()>& dynamics = {});
+
+// Bytes held by the engine arrays and the subsystem matrices.
+std::size_t NET_MEMORY();
+
+}  // namespace kavro::test
