@@ -271,6 +271,54 @@ TEST_F(IdealTest, LoopBelowTheRebuiltRowsStaysDropped) {
   }
 }
 
+// A refactoring from a row above the ideal branches keeps the rows below
+// it, their lists and their factors, and gives what a refactoring of every
+// row gives.
+TEST_F(IdealTest, PartialRefactoringMatchesAFullOne) {
+  NET_SETUP({.nodes = 6, .branches = 10});
+  NET_BRANCH(1, {.from = 0, .to = 1, .R = 1.0, .E = 10.0, .source = true});
+  NET_BRANCH(1, {.from = 1, .to = 3, .ideal = true});
+  NET_BRANCH(1, {.from = 3, .to = 2, .R = 2.0, .L = 0.01});
+  NET_BRANCH(1, {.from = 2, .to = 0, .ideal = true});
+  NET_BRANCH(1, {.from = 3, .to = 4, .R = 3.0});
+  NET_BRANCH(1, {.from = 4, .to = 5, .sw = true});
+  NET_BRANCH(1, {.from = 5, .to = 6, .R = 1.0, .C = 10.0});
+  NET_BRANCH(1, {.from = 6, .to = 0, .R = 4.0});
+  NET_BRANCH(1, {.from = 4, .to = 6, .ideal = true});
+  auto snapshot = [] {
+    std::vector<double> v;
+    const int32_t n = NBUS(1);
+    for (int32_t r = 1; r <= n; ++r) {
+      v.push_back(SPINFO1(r, 1));
+      v.push_back(SPINFO2(r, 1));
+      v.push_back(NETIW10(r, 1));
+      v.push_back(NETIW09(r, 1));
+      v.push_back(SPDIAG(r, 1));
+    }
+    for (int32_t l = 1; l <= SPINFO2(n, 1); ++l) {
+      v.push_back(SPINFO3(l, 1));
+      v.push_back(SPLOWER(l, 1));
+    }
+    for (int32_t l = 1; l <= NETIW09(n, 1); ++l) {
+      v.push_back(NETIW11(l, 1));
+      v.push_back(SPUPPER(l, 1));
+    }
+    return v;
+  };
+  for (int step = 0; step < 4; ++step) {
+    NET_STEP([] {
+      if (LTEST(FIRSTSTEP)) SWBR_SETUP(1, 6, 0.5, 1.0E9, 0.0, 0.0, "TEST");
+      if (NSTEP >= 1) (NSTEP % 2 == 1 ? SWBR_ON : SWBR_OFF)(1, 6, 6, 0.0);
+    });
+    const std::vector<double> partial = snapshot();
+    MXINV(1) = 1;
+    SOLCTX ctx = Ctx(1);
+    ITRIANG(ctx);
+    EXPECT_EQ(snapshot(), partial) << step;
+  }
+  EXPECT_EQ(NETXW04(1), 8);
+}
+
 // A pair of ideal branches with an ideal branch from their node to ground:
 // one loop of two branches, resolved.
 TEST_F(IdealTest, PairWithABranchToGround) {

@@ -62,8 +62,8 @@ struct ZeroResult {
   double opened;    // the instant the breaker opened
   double analytic;  // the current zero of the closed form
 };
-ZeroResult OpenAtCurrentZero(double dt, bool check_grid) {
-  const double Em = 100.0, Rs = 1.0, R = 2.0, L = 0.01, Ron = 1.0E-4, trip = 0.0123;
+ZeroResult OpenAtCurrentZero(double dt, bool check_grid, double Ron = 1.0E-4) {
+  const double Em = 100.0, Rs = 1.0, R = 2.0, L = 0.01, trip = 0.0123;
   NET_SETUP({.nodes = 2, .branches = 4, .delt = dt});
   NET_BRANCH(1, {.from = 0, .to = 1, .R = Rs, .source = true});
   NET_BRANCH(1, {.from = 1, .to = 2, .R = R, .L = L});
@@ -120,6 +120,13 @@ TEST_F(InStepTest, BreakerOpensAtTheCurrentZero) {
     EXPECT_GT(errors[k - 1] / errors[k], 3.0) << k;
     EXPECT_LT(errors[k - 1] / errors[k], 5.5) << k;
   }
+  // An ideal breaker (no on-resistance): its current comes from the balance
+  // at its node, and it opens at the same zero.
+  ENGINE_RESET();
+  const ZeroResult r = OpenAtCurrentZero(50.0E-6, false, 0.0);
+  EXPECT_EQ(IDEALSS(1), LTRUE);
+  EXPECT_LT(std::fabs(r.opened - r.analytic), 0.01 * 50.0E-6);
+  EXPECT_NEAR(r.opened, r.analytic + errors[1], 0.05 * errors[1]);
 }
 
 // 100 V behind 1 ohm, a switch closed at a given instant inside a step
