@@ -9,27 +9,16 @@
 //   cmake --build build/bench --target kavro_bench_valves && build/bench/bench/kavro_bench_valves
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "casefiles/casefiles.h"
 #include "network/network.h"
 #include "runctl/runctl.h"
 #include "storage/storage.h"
+#include "alloc_count.h"
 #include "support/network_fixture.h"
 #include "support/valve_fixture.h"
-
-// Heap allocations, counted to show that a step makes none.
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kavro::bench {
 namespace {
@@ -119,7 +108,7 @@ void BM_ValveBridge(benchmark::State& state) {
   Build(mesh, ideal, cycle);
   for (int k = 0; k < 4 * cycle; ++k) test::NET_STEP(Models);  // past the start-up
   const int32_t factorings = NETXW04(1);
-  const long allocs = g_allocs;
+  const long allocs = ALLOCATIONS();
   long switchings = 0;
   int32_t open[6];
   for (int k = 0; k < 6; ++k) open[k] = OPENBR(g_valves[k].b, 1);
@@ -135,7 +124,7 @@ void BM_ValveBridge(benchmark::State& state) {
         ++switchings;
       }
   }
-  const long step_allocs = g_allocs - allocs;  // before the counters allocate
+  const long step_allocs = ALLOCATIONS() - allocs;  // before the counters allocate
   const double steps = static_cast<double>(state.iterations());
   state.counters["passes_per_step"] = static_cast<double>(g_passes) / steps;
   state.counters["refactorings_per_step"] = (NETXW04(1) - factorings) / steps;
