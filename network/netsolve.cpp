@@ -96,7 +96,7 @@ void solve_subsystem(int32_t s) {
   bool halfstep = false;
   if (!ctx.ATINSTANT) HISTINJECT(ctx);
   for (int32_t passes = 1;; ++passes) {
-    if (passes == MAXPASSES) stop_switching(s);
+    if (passes == MAXPASSES + 1) stop_switching(s);
     if (!LTEST(REMOVE_CHATTER(s))) NETIW13(s) = LFALSE;
     FORM_RHS(ctx, fstart, ctx.INTERP, ctx.ATINSTANT, ctx.ATSTEPSTART);
     SUBSTITUTE(ctx, fstart, ctx.INTERP, ctx.ATINSTANT, ctx.ATSTEPSTART);
