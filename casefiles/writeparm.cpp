@@ -13,7 +13,8 @@ namespace {
 
 // " KEY" with "=" in column `eq` and a blank after it.
 std::string key_text(std::string_view key, int eq = 17) {
-  std::string t = " " + std::string(key);
+  std::string t = " ";
+  t += key;
   t.resize(static_cast<std::size_t>(eq - 1), ' ');
   return t + "= ";
 }

@@ -52,7 +52,8 @@ void WRITEDIM(int unit) {
     for (int32_t n : g.numbers) {
       const DimKey* k = DIMKEY_BY_NUMBER(n);
       // " KEY", padded so that "=" stands in column 24.
-      std::string label = " " + std::string(k->key);
+      std::string label = " ";
+      label += k->key;
       label.resize(23, ' ');
       label += "= ";
       const int32_t raw = DIMS.RAW[n];

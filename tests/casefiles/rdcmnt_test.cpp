@@ -21,15 +21,15 @@ std::string Pad(const std::string& s, std::size_t n) {
   return out;
 }
 
-const std::string kFrame = " " + std::string(57, '=');
+const std::string kFrame = std::string(" ").append(57, '=');
 
 // The console lines of an abnormal end with code 1 after `last_line` was read
 // from `datafile`.
 std::vector<std::string> ReaderAbortLines(const std::string& last_line, const std::string& datafile) {
   return {kFrame,
           " Following is the last read data line:",
-          " " + Pad(last_line, 72),
-          " Data file name: " + Pad(datafile, 34) + "...",
+          std::string(" ").append(Pad(last_line, 72)),
+          std::string(" Data file name: ").append(Pad(datafile, 34)).append("..."),
           " ERROR: Abnormal termination of KAVRO by RDCMNT      ",
           kFrame,
           " "};
@@ -145,7 +145,7 @@ TEST_F(RdcmntTest, EchoesEveryLineItReadsOnce) {
       "Cdata 1 2 starts with C in column 1",
       "CX: 3"};
   std::vector<std::string> expected;
-  for (const auto& l : file_lines) expected.push_back(" " + Pad(l, 72));
+  for (const auto& l : file_lines) expected.push_back(std::string(" ").append(Pad(l, 72)));
   EXPECT_EQ(ConsoleLines(), expected);
 }
 

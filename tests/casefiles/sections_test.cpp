@@ -59,7 +59,7 @@ TEST_F(SectionsTest, GotoSectionEndsTheRunWhenTheKeyIsMissing) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], " ERROR: Could not find section: " + Pad("DATAXYZ:", 72));
   EXPECT_TRUE(HasLine(AbortLine("GOTOSECTION")));
-  EXPECT_TRUE(HasLine(" " + Pad("ENDPAGE", 72))) << Console();
+  EXPECT_TRUE(HasLine(std::string(" ").append(Pad("ENDPAGE", 72)))) << Console();
 }
 
 // An open that fails: the component message with the whole 72-character
@@ -103,8 +103,8 @@ TEST_F(SectionsTest, OpenFile1Failures) {
     const int32_t mode = c.mode;
     EXPECT_EQ(ExitStatus([mode] { OPENFILE1(mode); }), 0);
     EXPECT_EQ(MAPUNIT, 50);
-    std::vector<std::string> want = {" " + std::string(c.text) + Pad(c.name, 72) + "[ 0 : 0 ]"};
-    if (c.reason) want.push_back("        " + std::string(std::strerror(c.reason)));
+    std::vector<std::string> want = {std::string(" ").append(c.text).append(Pad(c.name, 72)) + "[ 0 : 0 ]"};
+    if (c.reason) want.push_back(std::string("        ").append(std::strerror(c.reason)));
     if (c.stem) {
       want.push_back(" KAVRO: Line/Cable Constants has not been");
       want.push_back("        solved for Line/Cable:" + std::string(c.stem));

@@ -206,7 +206,7 @@ TEST_F(CatalogTest, TableMessagesWithTheirValues) {
       {"runinfo 82", {3, outfile}, "     Output file  3: out_03.out\n"},
       {"runinfo 86", {1, 2, 3, 45}, "     Total CPU Time: 01:02:03.045\n\n"},
       {"runinfo 31", {-0.5, 2.0},
-       "\n" + std::string(11, ' ') + "-0.500    " + std::string(39, ' ') + "+2.00     \n"},
+       std::string("\n").append(11, ' ') + "-0.500    " + std::string(39, ' ') + "+2.00     \n"},
       {"runinfo 33", {0.25, "abc"}, "   0.250000abc\n"},
       {"multirun 5", {"max", 1.25, 3},
        "      The maximum PGB # so far = 1.25.\n      This was generated during run #3\n\n\n"},

@@ -78,7 +78,7 @@ TEST_F(WritedimTest, ReportShowsUsedAndAvailableByGroup) {
   };
   std::string expected = "\n DIMENSIONS:                Used       Available\n";
   for (const Group& g : Groups()) {
-    expected += " " + std::string(g.title) + "\n";
+    expected.append(" ").append(g.title).append("\n");
     for (const std::string& k : g.keys) {
       auto it = values.find(k);
       const auto [used, avail] = it == values.end() ? std::pair<int, int>{0, 1} : it->second;
@@ -109,10 +109,10 @@ TEST_F(WritedimTest, ValuesWiderThanTheFieldStayReadable) {
   DIMS.ND[1] = 99999999;
   WRITEDIM(OUTUNIT);
   const std::string text = Console();
-  EXPECT_NE(text.find("\n" + Pad(" SPARSITY", 23) + "=2147483647      123456789\n"),
+  EXPECT_NE(text.find(std::string("\n").append(Pad(" SPARSITY", 23)) + "=2147483647      123456789\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("\n" + KeyLine("NODES", 99999999, 99999999) + "\n"), std::string::npos);
+  EXPECT_NE(text.find(std::string("\n").append(KeyLine("NODES", 99999999, 99999999)) + "\n"), std::string::npos);
   EXPECT_EQ(text.find('*'), std::string::npos);
 }
 
