@@ -131,8 +131,11 @@ TEST_F(InStepTest, BreakerOpensAtTheCurrentZero) {
 
 // 100 V behind 1 ohm, a switch closed at a given instant inside a step
 // onto 9 ohm and 10 mH. The closing is applied at its instant; the
-// trapezoidal re-solution at that instant takes the voltage step across the
-// inductance as rising over the step before it, as a closing at a step
+// re-solution at that instant keeps the trapezoidal companions and the
+// history currents of the step, interpolated to the instant (new ones are
+// computed only from its result), so the inductance's current jumps there
+// by its voltage step times DELT / (2 L). The companion takes the voltage
+// step as rising over the step before the instant, as a closing at a step
 // boundary does, so the current is that of a closing half a step earlier
 // (to second order), whatever the instant's place in the step.
 struct ClosingResult {
