@@ -9,26 +9,15 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "casefiles/casefiles.h"
 #include "network/network.h"
 #include "runctl/runctl.h"
 #include "storage/storage.h"
+#include "alloc_count.h"
 #include "support/network_fixture.h"
-
-// Heap allocations, counted to show that a step makes none.
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kavro::bench {
 namespace {
@@ -111,10 +100,10 @@ void BM_Step(benchmark::State& state) {
   BuildMesh(n, sw, false);
   for (int k = 0; k < 40; ++k) NET_STEP(Models);  // past the first step and a toggle pair
   const int32_t factorings = NETXW04(1);
-  const long allocs = g_allocs;
+  const long allocs = ALLOCATIONS();
   for (auto _ : state) NET_STEP(Models);
   state.counters["allocs_per_step"] =
-      static_cast<double>(g_allocs - allocs) / static_cast<double>(state.iterations());
+      static_cast<double>(ALLOCATIONS() - allocs) / static_cast<double>(state.iterations());
   state.counters["refactorings"] = NETXW04(1) - factorings;
 }
 BENCHMARK(BM_Step)

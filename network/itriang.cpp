@@ -132,7 +132,9 @@ void refactor(SOLCTX& ctx, int32_t n) {
   stamp_switches(s, m);
   if (LTEST(IDEALSS(s))) IDLSRC(ctx);
   if (NSTEP == 0) ungrounded_test(s, n, a);
-  if (analyse) itriang::symbolic(s, n, a);
+  // A later pass of a subsystem with ideal branches starts at the first
+  // rebuilt row: the rows before it, their fill and their lists stand.
+  if (analyse) itriang::symbolic(s, n, NETXW04(s) == 0 ? 1 : m, a);
   itriang::factor(ctx, n, m, a);
   NETIW13(s) = LTRUE;
   NETXW04(s) = NETXW04(s) + 1;

@@ -24,9 +24,10 @@ struct Mats {
 
 Mats mats_of(int32_t s);
 
-// Symbolic pass over FILLMASK: the row lists of all n rows with their
-// fill-in; the run ends when the lists do not fit ND19.
-void symbolic(int32_t s, int32_t n, const Mats& m);
+// Symbolic pass over FILLMASK: the row lists of rows `from` to n with their
+// fill-in, after the unchanged lists of the rows before it; the run ends
+// when the lists do not fit ND19.
+void symbolic(int32_t s, int32_t n, int32_t from, const Mats& m);
 
 // Numeric factoring of rows m to n in place, with the packed factors.
 void factor(SOLCTX& ctx, int32_t n, int32_t m, const Mats& mats);

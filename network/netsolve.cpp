@@ -1,6 +1,7 @@
 // NETSOLVE: the network solution of one step, subsystem by subsystem.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "casefiles/casefiles.h"
 #include "lines/lines.h"
@@ -63,6 +64,23 @@ void mark_changes(int32_t s) {
   }
 }
 
+// The solutions of one subsystem in one step are bounded: switches whose
+// changes keep finding further changes at the same instant (an arrester
+// stepping down, down, up, up... is not stopped by its reversal count) would
+// never let the step advance. Past the bound no switching instant is located
+// for the rest of the step; the switches' models, or the next step's search,
+// take up what is left.
+constexpr int32_t MAXPASSES = 1000;
+
+void stop_switching(int32_t s) {
+  for (int32_t k = 1; k <= NSWBR(s); ++k) NETIW12(SWBRNO(k, s)) = LFALSE;
+  const std::string text = "Network solution: " + std::to_string(MAXPASSES) +
+                           " solutions of subsystem " + std::to_string(s) +
+                           " in the step at time " + LIST_REAL(TIME) + " s" +
+                           "; no further switching is located in this step";
+  NONSTD_MSG(0, 0, 1, text);
+}
+
 void solve_subsystem(int32_t s) {
   SOLCTX ctx;
   ctx.ISUB = s;
@@ -77,7 +95,8 @@ void solve_subsystem(int32_t s) {
   double fstart = 0.0, fevent = 0.0, fgroup = 0.0, fstep = 0.0;
   bool halfstep = false;
   if (!ctx.ATINSTANT) HISTINJECT(ctx);
-  for (;;) {
+  for (int32_t passes = 1;; ++passes) {
+    if (passes == MAXPASSES + 1) stop_switching(s);
     if (!LTEST(REMOVE_CHATTER(s))) NETIW13(s) = LFALSE;
     FORM_RHS(ctx, fstart, ctx.INTERP, ctx.ATINSTANT, ctx.ATSTEPSTART);
     SUBSTITUTE(ctx, fstart, ctx.INTERP, ctx.ATINSTANT, ctx.ATSTEPSTART);

@@ -53,10 +53,22 @@ void FINISHUP(SOLCTX& ctx);
 // INTERPOLATE(s) := (interp = 1), REMOVE_CHATTER(s) := (chatter = 1).
 void SETSSFLAGS(int32_t s, int32_t interp, int32_t chatter);
 
-// Search for switching instants inside the sub-step just solved.
+// Search for switching instants inside the sub-step just solved: for every
+// watched switch its event fraction into SWBRDAT1 (1.5 none, never below
+// 1e-4); FEVENT the earliest, FGROUP the last of the events within 1e-4 of
+// it (1.5 when none, or when that lies beyond the sub-step).
 void INTERPOL(SOLCTX& ctx, double FSTART, double& FEVENT, double& FGROUP, bool ATSTEPSTART,
               bool ATINSTANT);
-// Applies the switchings due at the present instant.
+// The fraction at which a quantity going linearly from ys to ye reaches c,
+// within 0 to 1; 1 when the two values lie within 1e-10 of each other.
+double SWFRACTION(double ys, double ye, double c);
+// Corrects the estimated fraction x of the instant at which a0 - b0 moving
+// linearly to a1 - b1 reaches c, by 2 q times the miss; at least 1e-4.
+void ADJFRACTION(double& x, double q, double a0, double a1, double b0, double b1, double c);
+// Applies the switchings due at the present instant, FEVENT of the sub-step:
+// plain switches change state, valves turn on or off, arresters and
+// user-defined switches move to their next segment; MXINV is lowered for the
+// rows that changed.
 void SWITCHBR(SOLCTX& ctx, double FEVENT);
 // Transformer winding update of a new step: saves NODECUR into NETRW04,
 // clears it and injects the winding histories.

@@ -20,6 +20,7 @@ void NET_SETUP(const NetDims& d, int32_t steps) {
   DIMSPARSITY = d.sparsity > 0 ? d.sparsity : static_cast<int32_t>(n * (n - 1) / 2 + 1);
   DIMUMEC = 5;
   DIMSTOR = DIMSTORL = DIMSTORI = DIMSTORF = d.storage;
+  DIMRTCL = DIMRTCI = DIMRTCF = DIMRTCC = d.storage;
   DIMTRAFOS = d.transformers;
   DIMWINDINGS = d.windings;
   int32_t fail = 0;
@@ -62,7 +63,9 @@ int32_t NET_BRANCH(int32_t s, const NetBranch& b) {
   G2L(br, s) = std::fabs(zl) > 1.0E-20 ? 1.0 / zl : 0.0;
   G2C(br, s) = std::fabs(zc) > 1.0E-20 ? 1.0 / zc : 0.0;
   const double z = zl + b.R + zc;
-  const double g = std::fabs(z) > 1.0E-20 ? 1.0 / z : 0.0;
+  const double g = !b.ideal && std::fabs(z) > 1.0E-20 ? 1.0 / z : 0.0;
+  IDEALBR(br, s) = LVAL(b.ideal);
+  if (b.ideal) IDEALSS(s) = LTRUE;
   if (b.sw || b.defined) SWBRNO(++NSWBR(s), s) = br;
   SWBRDAT1(br, s) = 1.5;
   GEQ(br, s) = GEQD(br, s) = GSWON(br, s) = GSWOFF(br, s) = g;
@@ -76,7 +79,7 @@ int32_t NET_BRANCH(int32_t s, const NetBranch& b) {
   V12L(br, s) = v * RLG(br, s);
   V20L(br, s) = v * RCG(br, s);
   EBR(br, s) = EBRD(br, s) = SWBRDAT2(br, s) = NETRW01(br, s) = b.E;
-  if (!b.sw && !b.defined && f + t != 0) {
+  if (!b.sw && !b.defined && !b.ideal && f + t != 0) {
     const View2<double> gm = GET_GM(s);
     if (f == 0 || t == 0) {
       gm(f + t, f + t) += g;
@@ -86,6 +89,33 @@ int32_t NET_BRANCH(int32_t s, const NetBranch& b) {
     }
   }
   return br;
+}
+
+void NET_ARRESTER(int32_t s, int32_t b, int32_t P, int32_t h, const NetArrester& a) {
+  const int32_t n = static_cast<int32_t>(a.g.size());
+  for (int32_t g = 0; g < n; ++g) {
+    STOR(P + g + 1) = a.g[static_cast<std::size_t>(g)];
+    STOR(P + n + g + 1) = a.e[static_cast<std::size_t>(g)];
+  }
+  for (int32_t g = 0; g <= n; ++g) STOR(P + 2 * n + g + 1) = a.v[static_cast<std::size_t>(g)];
+  const int32_t k = P + 3 * n + 2;
+  STOR(k + 1) = k + 6;  // the energy triple k + 4 to k + 6, unused while the flag is 0
+  STOR(k + 2) = 0.0;
+  STOR(k + 3) = 0.0;
+  STORI(h) = 0;
+  STORI(h + 1) = k;
+  THISBR(b, s) = h;
+  GSWOFF(b, s) = P;
+  NETRW01(b, s) = n;
+  ISWFORCE(b, s) = 0.0;
+  IORV(b, s) = 5;
+  GSWON(b, s) = GEQ(b, s) = GEQD(b, s) = a.g[0];
+  SWBRDAT2(b, s) = 0.0;
+  EBR(b, s) = EBRD(b, s) = 0.0;
+  SOURCE(b, s) = LFALSE;
+  OPENBR(b, s) = LFALSE;
+  IDEALBR(b, s) = LFALSE;
+  LOWER_MXINV(s, IEF(b, s), IET(b, s));
 }
 
 void NET_STARTRUN(int32_t steps) {

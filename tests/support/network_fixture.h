@@ -20,7 +20,7 @@ struct NetDims {
   bool per_subsystem = false;   // USE_SUBSYSDIM
   std::vector<int32_t> sizes = {};  // SUBSYSDIM: per subsystem; empty: `nodes` for each
   double delt = 50.0E-6;        // time step, s
-  int32_t storage = 32;         // STOR, STORL, STORI and STORF
+  int32_t storage = 32;         // STOR, STORL, STORI and STORF, and the run-time constants
   int32_t transformers = 2;     // TRAFOS
   int32_t windings = 2;         // WINDINGS
 };
@@ -28,7 +28,9 @@ struct NetDims {
 // A lumped branch as a BRANCHES: line gives it: the ends within the
 // subsystem (0 = ground), R in ohm, L in henry, C in microfarad (each 0 when
 // absent), the source voltage E, the initial current I0; `sw` makes it a
-// switch (letter S) and `defined` a model-defined switch (letter D).
+// switch (letter S), `defined` a model-defined switch (letter D) and
+// `ideal` an ideal branch (letter A, or a branch of zero impedance: no
+// conductance, not stamped, the subsystem marked ideal).
 struct NetBranch {
   int32_t from = 0;
   int32_t to = 0;
@@ -40,6 +42,7 @@ struct NetBranch {
   double I0 = 0.0;
   bool sw = false;
   bool defined = false;
+  bool ideal = false;
 };
 
 // Sizes and allocates the engine arrays and the subsystem matrices, clears
@@ -52,6 +55,20 @@ void NET_SETUP(const NetDims& dims, int32_t steps = 1000000);
 // (switches and a branch with both ends at ground are not), the mask
 // entries of a two-node branch, switches listed. Raises NBUS(s) to the branch's nodes. Returns the branch number.
 int32_t NET_BRANCH(int32_t s, const NetBranch& b);
+
+// An arrester on switch branch b of subsystem s, as a model registers one
+// before the first solution: its characteristic in STOR from position P
+// (the conductances and series voltages of its N segments, then the N + 1
+// voltage breakpoints from 0 up), its device header at STORI position h
+// pointing to an energy record at STOR position P + 3N + 2 (energy not
+// accumulated); the arrester starts in segment 0, watched (event code 5).
+// Needs 3N + 8 STOR slots after P and two STORI slots from h.
+struct NetArrester {
+  std::vector<double> g;   // segment conductances, S
+  std::vector<double> e;   // segment series voltages, V
+  std::vector<double> v;   // breakpoints V(1) = 0 to V(N + 1)
+};
+void NET_ARRESTER(int32_t s, int32_t b, int32_t P, int32_t h, const NetArrester& a);
 
 // The start of a run from the case files: step 0 next, MXINV 1, no
 // factoring yet, the chatter states fresh.
