@@ -76,6 +76,7 @@ class Exchange final : public HostLink {
   Exchange& PutInt(int32_t v) override;
   Exchange& PutDouble(double v) override;
   Exchange& PutString(std::string_view text) override;
+  void Reserve(int bytes) override { send_.Reserve(bytes); }
   int Send() override;
   bool Receive(bool blocking) override;
   int Pending() override;

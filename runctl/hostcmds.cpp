@@ -138,6 +138,8 @@ void READBACK() {
   f.Int(count);
   if (!f.Complete()) return HOST_INCOMPLETE(HC_READBACK);
   count = std::min(count, READBACK_MAX);
+  // At most a real per value: the reply's buffer grows once.
+  HOST_RESERVE(0, 12 + int64_t{std::max(count, 0)} * 8);
   HOST_PUTINT(0, 6);
   HOST_PUTINT(0, id);
   HOST_PUTINT(0, count);

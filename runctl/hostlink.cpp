@@ -1,5 +1,6 @@
 #include "runctl/hostlink.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "runctl/bindings.h"
@@ -61,6 +62,13 @@ bool HOST_GETSTR(int ch, int n, char* text) {
   const bool ok = p && p->GetString(got, static_cast<int>(sizeof got));
   if (n >= 1) C2FSTR(text, ok ? std::string_view(got) : std::string_view(), n);
   return ok;
+}
+
+void HOST_RESERVE(int ch, int64_t bytes) {
+  // Far beyond any message the host takes; keeps the sum within int.
+  constexpr int64_t MOST = int64_t{1} << 30;
+  HostLink* p = port(ch);
+  if (p && bytes > 0) p->Reserve(static_cast<int>(std::min(bytes, MOST)));
 }
 
 void HOST_PUTINT(int ch, int32_t v) {

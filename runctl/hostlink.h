@@ -21,6 +21,10 @@ class HostLink {
   virtual HostLink& PutDouble(double v) = 0;
   // The text up to its first NUL, followed by a NUL.
   virtual HostLink& PutString(std::string_view text) = 0;
+  // Makes room at once for `bytes` more bytes of the pending message, so
+  // that a long message built item by item does not grow its buffer at
+  // every put. Nothing else changes.
+  virtual void Reserve(int bytes) { (void)bytes; }
   // Sends the pending message as one frame and starts an empty one. The bytes
   // sent, or 0 when the message could not be sent.
   virtual int Send() = 0;
@@ -74,10 +78,14 @@ template <int N>
 bool HOST_GETSTR(int ch, FixedText<N>& text) {
   return HOST_GETSTR(ch, N, text.data());
 }
+// Room for `bytes` more bytes of the pending message, taken in one growth
+// (see HostLink::Reserve); called before a message of many items.
+void HOST_RESERVE(int ch, int64_t bytes);
 // Append to the pending message.
 void HOST_PUTINT(int ch, int32_t v);
 void HOST_PUTREAL(int ch, double v);
-// The real as a text formatted like "%.4g" (always with a decimal point).
+// The real as a text formatted like "%.4g", with a decimal point (never a
+// comma) whatever the locale.
 void HOST_PUTFMT(int ch, double v);
 // The text as given (trailing blanks included), up to a NUL inside it and at
 // most 511 characters, followed by a NUL.

@@ -31,6 +31,7 @@ void SENDPROGRESS() {
 void SEND_STATUS() {
   // The transmitter values of the DIMENSIONS: count, as far as TX holds them.
   const int32_t n = std::clamp(DIMTX, 0, TX.allocated() ? TX.extent(1) : 0);
+  HOST_RESERVE(0, 12 + int64_t{n} * 8);  // the message's buffer grows once
   HOST_PUTINT(0, 0);
   HOST_PUTINT(0, NRUN < NRUNS ? 1 : 0);
   HOST_PUTINT(0, n);
@@ -41,12 +42,14 @@ void SEND_STATUS() {
 void SEND_MONITOR() {
   const int32_t nb = std::min(RUNIV01, MONVAL2.allocated() ? MONVAL2.extent(1) : 0);
   if (nb > 0) {
+    HOST_RESERVE(0, 4 + int64_t{nb} * 8);  // each message's buffer grows once
     HOST_PUTINT(0, 15);
     for (int32_t m = 1; m <= nb; ++m) HOST_PUTREAL(0, MONVAL2(m));
     HOST_SEND(0);
   }
   const int32_t np = std::min(RUNIV02, MONVAL1.allocated() ? MONVAL1.extent(1) : 0);
   if (np > 0) {
+    HOST_RESERVE(0, 4 + int64_t{np} * 24);
     HOST_PUTINT(0, 16);
     for (int32_t p = 1; p <= np; ++p)
       for (int32_t j = 1; j <= 3; ++j) HOST_PUTREAL(0, MONVAL1(p, j));

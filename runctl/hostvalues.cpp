@@ -62,6 +62,7 @@ void PUT_ID_VALUE(int32_t id, int32_t element) {
 }
 
 void SEND_VALUES() {
+  HOST_RESERVE(0, 4 + int64_t{SUBSCOUNT} * 8);  // at most a real per value
   HOST_PUTINT(0, 1);
   for (int32_t k = 0; k < SUBSCOUNT; ++k) PUT_ID_VALUE(SUBSLIST[k], 0);
   HOST_SEND(0);

@@ -35,6 +35,13 @@ class ConnectedRunTest : public EngineTest {
                               FMT_E(every * DT, 12, 5) + "\nFINISH_TIME = " +
                               FMT_E(steps * DT, 12, 5) + "\nENDCASE:\n");
   }
+  // A case of 4 steps whose dynamics part calls `fault` in step `step`.
+  void FailingCase(RecordingCase& rc, void (*fault)(), int32_t step) {
+    WriteCase(4, 1);
+    rc.action = [fault, step](Entry e, const EntryCall& call) {
+      if (e == Entry::DYN && call.nstep == step) fault();
+    };
+  }
   static Frames Startup(Frames more = {}) {
     Frames f = {{int32_t{10}, std::string("case.map")}};
     f.insert(f.end(), more.begin(), more.end());
@@ -99,6 +106,35 @@ TEST_F(ConnectedRunTest, MessagesOfARunInTheirOrder) {
             "[0, 0, 2, 0, 0]");
   EXPECT_EQ(rc.Of(Entry::DYN).size(), 9u);
   EXPECT_TRUE(ConsoleEndsWith("kavro exiting.  Status code = 0\n")) << Console();
+
+  // The catalogue messages that reach the host: the version banner, the
+  // start date (month, day, year) and time, and at the end the stop time and
+  // the CPU time; the elapsed time stays behind.
+  const auto cat = WithCode(s.frames, 5);
+  ASSERT_EQ(cat.size(), 5u);
+  EXPECT_EQ(FrameAs(cat[0], {int32_t{}, int32_t{}, int32_t{}, double{}}),
+            FrameText({int32_t{5}, 1, 2, 4.5}));
+  struct Key {
+    int32_t number;
+    std::vector<std::pair<int32_t, int32_t>> ranges;  // of its integers
+  };
+  const std::pair<int32_t, int32_t> hour{0, 23}, minute{0, 59}, second{0, 60};
+  const Key keys[] = {{83, {{1, 12}, {1, 31}, {2000, 9999}}},
+                      {84, {hour, minute, second}},
+                      {85, {hour, minute, second}},
+                      {86, {{0, 999}, minute, second, {0, 999}}}};
+  for (std::size_t k = 0; k < std::size(keys); ++k) {
+    SCOPED_TRACE(keys[k].number);
+    HostMessage m = cat[k + 1];
+    EXPECT_EQ(m.Int(), 5);
+    EXPECT_EQ(m.Int(), 5);  // runinfo
+    EXPECT_EQ(m.Int(), keys[k].number);
+    ASSERT_EQ(m.Left(), 4 * keys[k].ranges.size());
+    for (const auto& [lo, hi] : keys[k].ranges) {
+      const int32_t v = m.Int();
+      EXPECT_TRUE(v >= lo && v <= hi) << v;
+    }
+  }
 }
 
 TEST_F(ConnectedRunTest, GrantRunsToTheFirstOutputStepAtOrAfterItAndWaitsThere) {
@@ -252,25 +288,24 @@ TEST_F(ConnectedRunTest, ClosingExchangeWaitsForTheHostsMinus999) {
   }
 }
 
+// The faults that end a connected run, each with the exit status it gives.
+struct AbnormalEnd {
+  const char* name;
+  void (*fault)();
+  int32_t status;
+};
+const AbnormalEnd ABNORMAL_ENDS[] = {
+    {"abnormal termination", [] { ABNORMAL_END("MYMODEL", 0); }, 2000},
+    {"fatal catalogue message 12", [] { CATMSG(CAT_DATA_ERRS, 12); }, 2012},
+};
+
 TEST_F(ConnectedRunTest, AbnormalEndsUnderTheHostGiveTheirStatus) {
-  struct Case {
-    const char* name;
-    std::function<void()> fault;
-    int32_t status;
-  };
-  const std::vector<Case> cases = {
-      {"abnormal termination", [] { ABNORMAL_END("MYMODEL", 0); }, 2000},
-      {"fatal catalogue message 12", [] { CATMSG(CAT_DATA_ERRS, 12); }, 2012},
-  };
-  for (const Case& c : cases) {
+  for (const AbnormalEnd& c : ABNORMAL_ENDS) {
     SCOPED_TRACE(c.name);
     ENGINE_RESET();
     ClearConsole();
-    WriteCase(4, 1);
     RecordingCase rc;
-    rc.action = [&](Entry e, const EntryCall& call) {
-      if (e == Entry::DYN && call.nstep == 2) c.fault();
-    };
+    FailingCase(rc, c.fault, 2);
     HostSession s(Startup());
     EXPECT_EQ(s.Run(), c.status);
     const auto codes = CodesOf(s.frames);
@@ -288,19 +323,20 @@ TEST_F(ConnectedRunTest, AbnormalEndsUnderTheHostGiveTheirStatus) {
 }
 
 TEST_F(ConnectedRunTest, ParentProcessSeesTheStatusModulo256) {
-  WriteCase(4, 1);
-  RecordingCase rc;
-  rc.action = [](Entry e, const EntryCall& call) {
-    if (e == Entry::DYN && call.nstep == 1) CATMSG(CAT_DATA_ERRS, 12);
-  };
-  HostSession s(Startup());
-  int wstatus = 0;
-  // The child runs the program and exits with its status; the host stays
-  // in this process.
-  EXPECT_EQ(s.RunInChild(wstatus), 0);
-  ASSERT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 2012 % 256);
-  EXPECT_EQ(CodesOf(s.frames).back(), -999);
+  for (const AbnormalEnd& c : ABNORMAL_ENDS) {
+    SCOPED_TRACE(c.name);
+    ENGINE_RESET();
+    RecordingCase rc;
+    FailingCase(rc, c.fault, 1);
+    HostSession s(Startup());
+    int wstatus = 0;
+    // The child runs the program and exits with its status; the host stays
+    // in this process.
+    EXPECT_EQ(s.RunInChild(wstatus), 0);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), c.status % 256);
+    EXPECT_EQ(CodesOf(s.frames).back(), -999);
+  }
 }
 
 TEST_F(ConnectedRunTest, LinkThatDiesEndsTheRunAsAStop) {

@@ -2,6 +2,11 @@
 // framing, reads bounded by the message, and links that fail or close.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -444,6 +449,89 @@ TEST_F(ExchangeLinkTest, SendToAClosedHostFailsWithoutABrokenPipeSignal) {
   EXPECT_FALSE(ex_.Receive(true));
   EXPECT_EQ(Errors(), "Exchange Error: Unexpected error at transport mechanism.");
   EXPECT_EQ(ex_.SendBuffer().Length(), 4);
+}
+
+// ---- interrupted system calls ----
+
+// Signals the test's thread again and again while it lives, through a
+// handler installed without SA_RESTART: a send or receive that waits is then
+// cut short, with part of its bytes moved or none (EINTR).
+class Interrupter {
+ public:
+  explicit Interrupter(std::chrono::microseconds every) : target_(::pthread_self()) {
+    struct sigaction sa {};
+    sa.sa_handler = [](int) { hits.fetch_add(1, std::memory_order_relaxed); };
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    ::sigaction(SIGUSR1, &sa, &old_);
+    hits = 0;
+    thread_ = std::thread([this, every] {
+      while (!stop_) {
+        ::pthread_kill(target_, SIGUSR1);
+        std::this_thread::sleep_for(every);
+      }
+    });
+  }
+  ~Interrupter() {
+    stop_ = true;
+    thread_.join();
+    // A signal still pending is taken on the return from this call, while
+    // the handler is in place; only then is the old disposition back.
+    ::sched_yield();
+    ::sigaction(SIGUSR1, &old_, nullptr);
+  }
+  Interrupter(const Interrupter&) = delete;
+  Interrupter& operator=(const Interrupter&) = delete;
+
+  static inline std::atomic<int> hits{0};
+
+ private:
+  pthread_t target_;
+  struct sigaction old_ {};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(ExchangeLinkTest, InterruptedSendsAndReceivesAreRepeatedUntilTheMessageIsThrough) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  // A message of 12 MiB, far more than the socket buffers hold, to a host
+  // that reads nothing for a while: the send waits on full buffers and is
+  // interrupted, part-way and before any byte has moved; the whole message
+  // must still arrive.
+  std::string text(12 << 20, ' ');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+  ex_.PutInt(13).PutString(text);
+  const int length = 4 + 4 + static_cast<int>(text.size()) + 1;
+  Host().PauseReading(std::chrono::milliseconds(200));
+  {
+    Interrupter irq(std::chrono::microseconds(200));
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(ex_.Send(), length);
+    // It did wait for the host, with the signals coming meanwhile.
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(150));
+    EXPECT_GT(Interrupter::hits.load(), 0);
+  }
+  auto m = Host().NextMessage(std::chrono::seconds(10));
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->Raw().size(), static_cast<std::size_t>(length));
+  EXPECT_EQ(m->Int(), 13);
+  EXPECT_TRUE(m->Text() == text);
+
+  // A blocking receive interrupted while it waits goes on waiting.
+  {
+    Interrupter irq(std::chrono::microseconds(200));
+    std::thread later([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      Host().SendFrame({int32_t{42}});
+    });
+    const bool got = ex_.Receive(true);
+    later.join();
+    EXPECT_TRUE(got);
+    EXPECT_GT(Interrupter::hits.load(), 0);
+  }
+  EXPECT_EQ(Int(), 42);
+  EXPECT_FALSE(ex_.Dead());
+  EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(ExchangeLinkTest, ClientWithoutAConnectionFailsItsFirstReceive) {

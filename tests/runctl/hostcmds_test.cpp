@@ -5,6 +5,7 @@
 // incomplete messages, faulty control indexes and a link that dies.
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -378,6 +379,60 @@ TEST_F(HostCmdsTest, ReadBackOfMoreValuesThanAMessageTakesIsCut) {
   const int32_t count = m.Int();
   EXPECT_GT(count, 1'000'000);
   EXPECT_LE(int64_t{count} * 8 + 16, int64_t{EXCHANGE_MAX_MESSAGE});
+}
+
+TEST_F(HostCmdsTest, LongRepliesAreBuiltWithoutGrowingAtEveryValue) {
+  // Messages of millions of values, each built in a new link's buffer: a
+  // buffer that grew by a few bytes at every value would copy terabytes
+  // before the message could go.
+  struct Case {
+    const char* name;
+    std::function<void(LinkedHost&)> make;  // builds and sends the message
+    int32_t code;
+    int64_t bytes;  // of the message, length word included
+  };
+  constexpr int32_t MANY = 1'000'000;
+  const std::vector<Case> cases = {
+      {"read-back cut to the longest message",
+       [](LinkedHost& link) {
+         link.Send({{int32_t{6}, Id(3, 1), INT32_MAX}, {int32_t{1}, int32_t{1}}});
+         int32_t credit = 0;
+         int32_t status = 0;
+         HOST_CMDS(credit, status);
+       },
+       6, 16 + int64_t{(EXCHANGE_MAX_MESSAGE - 16) / 8} * 8},
+      {"monitored buses",
+       [](LinkedHost&) {
+         ALLOC_MONTAB(MANY, 0, 1, 1, 1);
+         SEND_MONITOR();
+       },
+       15, 8 + int64_t{MANY} * 8},
+      {"monitored points",
+       [](LinkedHost&) {
+         ALLOC_MONTAB(0, MANY / 3, 1, 1, 1);
+         SEND_MONITOR();
+       },
+       16, 8 + int64_t{MANY / 3} * 24},
+      {"status with the transmitters",
+       [](LinkedHost&) {
+         ASSERT_EQ(TX.allocate(MANY), 0);
+         DIMTX = MANY;
+         SEND_STATUS();
+       },
+       0, 16 + int64_t{MANY} * 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ENGINE_RESET();
+    LinkedHost link;
+    const auto t0 = std::chrono::steady_clock::now();
+    c.make(link);
+    const auto sent = link.Sent();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(CodeOf(sent[0]), c.code);
+    EXPECT_EQ(static_cast<int64_t>(sent[0].Raw().size()), c.bytes);
+  }
 }
 
 TEST_F(HostCmdsTest, NotificationsCarryTheirIdentifiersAndTheFullName) {

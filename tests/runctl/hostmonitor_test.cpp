@@ -2,6 +2,7 @@
 // line-end currents are set directly step by step (as the network solution
 // leaves them), and HOSTMONITOR smooths them as the time step calls it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -192,6 +193,66 @@ TEST_F(HostMonitorTest, SinglePhasePointAddsCurrentsLeavingItsNodeIntoThePoint) 
   EXPECT_NEAR(MONVAL1(1, 2), 2.0 * i * (1.0 - std::exp(-10.0 * PERIOD * 50.0 * STEP)), 1e-9);
   // S - P: nearly nothing for a direct current.
   EXPECT_NEAR(MONVAL1(1, 3), 0.0, 1e-3);
+}
+
+TEST_F(HostMonitorTest, LineEndsAddTheCurrentOfTheEndAtThePhaseNode) {
+  // Bus 1: node 2 of subsystem 1, at 2 volts. Point 1 holds one line-end
+  // entry, conductor 1 of line 1, whose end currents into the line are 0.25
+  // at its first end and 4 at its second. Each family keeps the subsystems
+  // and nodes of its ends in tables of its own; an end at another node of
+  // the same subsystem must not count.
+  struct Ends {
+    int32_t s1, n1, s2, n2;
+  };
+  struct Case {
+    const char* name;
+    int32_t family;
+    Ends ends;
+    double i;
+  };
+  const std::vector<Case> cases = {
+      {"Bergeron, first end", 0, {1, 2, 1, 3}, 0.25},
+      {"modal, second end", 1, {1, 3, 1, 2}, 4.0},
+      {"phase domain, first end", 2, {1, 2, 1, 3}, 0.25},
+      {"phase domain, second end", 2, {1, 3, 1, 2}, 4.0},
+      {"MFDTD, first end", 3, {1, 2, 1, 3}, 0.25},
+      {"MFDTD, second end", 3, {1, 3, 1, 2}, 4.0},
+      {"both ends at the node: the first", 0, {1, 2, 1, 2}, 0.25},
+      {"ends in another subsystem", 2, {2, 2, 2, 2}, 0.0},
+      {"another family", 4, {1, 2, 1, 2}, 0.0},
+  };
+  Bus(1, 1, 1, 2);
+  RUNIV01 = 1;
+  MONLIST4(1) = 1;
+  RUNIV02 = 1;
+  MONLIST1(1, 1, 1, 1) = 1;
+  MONLIST1(1, 1, 1, 2) = 1;
+  RUNIW01(1, 2) = 1;  // the line's index within its family
+  RUNIW01(1, 3) = 0;  // its conductor offset
+  RUNRW02(1, 1, 1) = 0.25;
+  RUNRW02(1, 2, 1) = 4.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto* a : {&TLBASIC1, &TLBASIC2, &TLMODE05, &TLMODE04, &PHBASIC1, &PHBASIC2, &RUNIW02,
+                    &RUNIW03, &MFBASIC1, &MFBASIC2, &MFNODE2, &MFNODE1})
+      a->fill(0);
+    RUNIW01(1, 1) = c.family;
+    const Ends& e = c.ends;
+    // The tables of the first end, then of the second, of the line's family
+    // (any other family is given the MFDTD tables).
+    const std::array<FArray<int32_t, 1>*, 4> t =
+        c.family <= 1   ? std::array{&TLBASIC1, &TLMODE05, &TLBASIC2, &TLMODE04}
+        : c.family == 2 ? std::array{&PHBASIC1, &RUNIW02, &PHBASIC2, &RUNIW03}
+                        : std::array{&MFBASIC1, &MFNODE2, &MFBASIC2, &MFNODE1};
+    (*t[0])(1) = e.s1;
+    (*t[1])(1) = e.n1;
+    (*t[2])(1) = e.s2;
+    (*t[3])(1) = e.n2;
+    for (int32_t j = 1; j <= 3; ++j) MONVAL1(1, j) = 0.0;
+    // One step: the active power keeps the sign of the current.
+    Steps(1, [](double) { VNODE(2, 1) = 2.0; });
+    EXPECT_NEAR(MONVAL1(1, 2), (1.0 - std::exp(-50.0 * STEP)) * 2.0 * c.i, 1e-15);
+  }
 }
 
 TEST_F(HostMonitorTest, ThreePhasePointGivesCurrentActiveAndReactivePower) {

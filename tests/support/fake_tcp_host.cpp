@@ -111,6 +111,16 @@ FakeTcpHost::FakeTcpHost(bool reversed, std::chrono::milliseconds deadline)
 
 FakeTcpHost::~FakeTcpHost() { Close(); }
 
+bool FakeTcpHost::Paused() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return Clock::now() < resume_;
+}
+
+void FakeTcpHost::PauseReading(std::chrono::milliseconds d) {
+  std::lock_guard<std::mutex> lock(mu_);
+  resume_ = Clock::now() + d;
+}
+
 bool FakeTcpHost::Stopping() {
   std::lock_guard<std::mutex> lock(mu_);
   return stop_ || Clock::now() > deadline_;
@@ -138,6 +148,10 @@ void FakeTcpHost::Serve() {
   std::string buf;
   char chunk[65536];
   while (fd >= 0 && !stopping()) {
+    if (Paused()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, POLL_MS) <= 0) continue;
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);

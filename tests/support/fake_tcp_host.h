@@ -80,6 +80,10 @@ class FakeTcpHost {
   void SendOpening(double test = WIRE_TEST_REAL, uint32_t word = WIRE_ORDER_WORD);
   void SendFrame(const HostFrame& f);
 
+  // The host reads nothing more for this long, so that what the engine
+  // writes fills the socket buffers and its writes wait.
+  void PauseReading(std::chrono::milliseconds d);
+
   // Closes the host's side for good; the engine sees the closure.
   void Close();
   // Drops the connection without waiting for the host's thread, so that a
@@ -99,9 +103,11 @@ class FakeTcpHost {
  private:
   void Serve();
   bool Stopping();
+  bool Paused();
 
   bool reversed_;
   Clock::time_point deadline_;
+  Clock::time_point resume_ = Clock::time_point::min();
   int listen_fd_ = -1;
   uint16_t port_ = 0;
   std::mutex mu_;
