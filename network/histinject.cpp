@@ -32,11 +32,7 @@ void HISTINJECT(SOLCTX& ctx) {
   double* ccbr = netraw::col(CCBR, s);
   double* ccbrd = netraw::col(CCBRD, s);
   double* nodecur = netraw::col(NODECUR, s);
-  // The from-node being added to is held in a register while consecutive
-  // branches leave it (each node still takes its additions one by one in
-  // branch order).
-  int32_t held = 0;
-  double sum = 0.0;
+  // Each node takes its additions one by one in branch order.
   for (int32_t i = 0; i < nb; ++i) {
     if (LTEST(defrd[i])) continue;
     const bool l = LTEST(ind[i]);
@@ -56,22 +52,9 @@ void HISTINJECT(SOLCTX& ctx) {
     ccbrd[i] = ccbr[i];
     ccbr[i] = h;
     const netraw::Ends e = netraw::ends(s, i + 1, ief, iet, n, RNAME);
-    if (e.f != 0) {
-      if (e.f != held) {
-        if (held != 0) nodecur[held - 1] = sum;
-        held = e.f;
-        sum = nodecur[held - 1];
-      }
-      sum += h;
-    }
-    if (e.t != 0) {
-      if (e.t == held)
-        sum -= h;
-      else
-        nodecur[e.t - 1] -= h;
-    }
+    if (e.f != 0) nodecur[e.f - 1] += h;
+    if (e.t != 0) nodecur[e.t - 1] -= h;
   }
-  if (held != 0) nodecur[held - 1] = sum;
 }
 
 }  // namespace kavro

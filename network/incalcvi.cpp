@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "network/brrules.h"
+#include "network/chatrules.h"
 #include "network/netraw.h"
 #include "casefiles/casefiles.h"
 #include "network/network.h"
@@ -113,11 +114,12 @@ struct Branches {
 // Every branch to the solution point, for one combination of the loop's
 // flags (known at compile time, so that each pass runs only the rules that
 // apply to it). The tables come by value: the calls inside the walk cannot
-// change them, so they stay in registers.
-template <bool INTERP, bool ATINSTANT, bool ATSTEPSTART, bool CHAT>
+// change them, so they stay in registers. With the chatter detection (CHAT)
+// the new currents go to NETRW05, to be compared with CBR before they
+// replace it. BLEND: histories are blended to the solution point (a
+// fraction other than 1 of a step of DELT).
+template <bool INTERP, bool ATINSTANT, bool ATSTEPSTART, bool CHAT, bool BLEND>
 void take(const Branches br, double f, double FSTART, const double* vsol) {
-  // A blend by the whole fraction leaves a history as it is.
-  const bool blend_histories = !ATINSTANT && f != 1.0;
   for (int32_t b = 0; b < br.nb; ++b) {
     const int32_t h = br.thisbr[b];
     const bool moved = LTEST(br.changed[b]);
@@ -131,9 +133,7 @@ void take(const Branches br, double f, double FSTART, const double* vsol) {
     }
     if (LTEST(br.ideal[b])) continue;
     const netraw::Ends ends = netraw::ends(br.s, b + 1, br.ief, br.iet, br.n, br.rname);
-    const double vf = ends.f == 0 ? 0.0 : vsol[ends.f - 1];
-    const double vt = ends.t == 0 ? 0.0 : vsol[ends.t - 1];
-    const double v = (vf - vt) + e;
+    const double v = (netraw::node_value(vsol, ends.f) - netraw::node_value(vsol, ends.t)) + e;
     const bool defined = LTEST(br.defrd[b]);
     const double i = brrules::history(ATSTEPSTART, moved, defined, ATINSTANT, INTERP, br.ccbr[b],
                                       br.ccbrd[b], FSTART) +
@@ -143,7 +143,7 @@ void take(const Branches br, double f, double FSTART, const double* vsol) {
     else
       br.cbr[b] = INTERP ? blend(br.cbr[b], i, f) : i;
     if (!defined) {
-      if (blend_histories) br.ccbr[b] = blend(br.ccbrd[b], br.ccbr[b], f);
+      if (BLEND) br.ccbr[b] = blend(br.ccbrd[b], br.ccbr[b], f);
       // Both internal voltages from the histories that gave this solution,
       // before either history is taken to the solution point.
       const bool l = LTEST(br.ind[b]);
@@ -152,11 +152,11 @@ void take(const Branches br, double f, double FSTART, const double* vsol) {
       const double uc = c ? br.rcg[b] * v + br.rcl[b] * br.ccl[b] - br.rsl[b] * br.ccc[b] : 0.0;
       if (l) {
         br.v12l[b] = INTERP ? blend(br.v12l[b], ul, f) : ul;
-        if (blend_histories) br.ccl[b] = blend(br.ccld[b], br.ccl[b], f);
+        if (BLEND) br.ccl[b] = blend(br.ccld[b], br.ccl[b], f);
       }
       if (c) {
         br.v20l[b] = INTERP ? blend(br.v20l[b], uc, f) : uc;
-        if (blend_histories) br.ccc[b] = blend(br.cccd[b], br.ccc[b], f);
+        if (BLEND) br.ccc[b] = blend(br.cccd[b], br.ccc[b], f);
       }
     }
     if (br.iorv[b] == 5) arrester_energy(br.s, b + 1);
@@ -166,14 +166,41 @@ void take(const Branches br, double f, double FSTART, const double* vsol) {
   if (br.nb > 0) LASTTHISBR = br.thisbr[br.nb - 1];
 }
 
-// take<> for the 16 combinations of INTERP (1), ATINSTANT (2), ATSTEPSTART
-// (4) and the chatter detection (8).
+// take<> for the 32 combinations of INTERP (1), ATINSTANT (2), ATSTEPSTART
+// (4), the chatter detection (8) and the blend of the histories (16).
 using Take = void (*)(Branches, double, double, const double*);
 template <std::size_t... K>
 constexpr std::array<Take, sizeof...(K)> takes(std::index_sequence<K...>) {
-  return {&take<(K & 1) != 0, (K & 2) != 0, (K & 4) != 0, (K & 8) != 0>...};
+  return {&take<(K & 1) != 0, (K & 2) != 0, (K & 4) != 0, (K & 8) != 0, (K & 16) != 0>...};
 }
-constexpr std::array<Take, 16> TAKE = takes(std::make_index_sequence<16>{});
+constexpr std::array<Take, 32> TAKE = takes(std::make_index_sequence<32>{});
+
+// The node voltages to the solution point, with the chatter detection on
+// the way when walk is given.
+template <bool INTERP>
+void take_nodes(int32_t n, double* vnode, const double* vsol, double f, chatrules::Walk* walk) {
+  auto move = [&](int32_t j) { vnode[j] = INTERP ? blend(vnode[j], vsol[j], f) : vsol[j]; };
+  if (walk)
+    chatrules::pass(*walk, n, vnode, vsol, move);
+  else
+    for (int32_t j = 0; j < n; ++j) move(j);
+}
+
+// The detection over the branch currents, CBR before and NETRW05 after,
+// and the new currents into CBR: interpolated for the branches that are not
+// ideal, or every one as NETRW05 holds it.
+template <bool INTERP>
+void take_currents(const Branches& br, double f, chatrules::Walk& walk) {
+  double* cbr = br.cbr;
+  const double* newcur = br.newcur;
+  const int32_t* ideal = br.ideal;
+  chatrules::pass(walk, br.nb, cbr, newcur, [&](int32_t b) {
+    if (!INTERP)
+      cbr[b] = newcur[b];
+    else if (!LTEST(ideal[b]))
+      cbr[b] = blend(cbr[b], newcur[b], f);
+  });
+}
 
 }  // namespace
 
@@ -185,37 +212,36 @@ void INCALCVI(SOLCTX& ctx, double FSTART, double FSTEP, bool STEPEND, bool INTER
   const int32_t nb = netraw::branches(s, rname);
   const double f = FSTEP;
   const bool chatter = STEPEND && LTEST(DETECT_CHATTER(s));
-  if (chatter) CHATDETECT(s, 1);
 
   const double* vsol = VSOL.data();
   double* vnode = netraw::col(VNODE, s);
-  if (INTERP) {
-    if (!ATINSTANT) {
-      double* nodecur = netraw::col(NODECUR, s);
-      const double* saved = netraw::col(NETRW04, s);
-      for (int32_t j = 0; j < n; ++j) nodecur[j] = blend(saved[j], nodecur[j], f);
-    }
-    for (int32_t j = 0; j < n; ++j) vnode[j] = blend(vnode[j], vsol[j], f);
-  } else {
-    for (int32_t j = 0; j < n; ++j) vnode[j] = vsol[j];
+  if (INTERP && !ATINSTANT) {
+    double* nodecur = netraw::col(NODECUR, s);
+    const double* saved = netraw::col(NETRW04, s);
+    for (int32_t j = 0; j < n; ++j) nodecur[j] = blend(saved[j], nodecur[j], f);
   }
+  // The node voltages, and the detection over them (before the branches
+  // are taken, whose detection sees a request it makes).
+  chatrules::Walk walk{};
+  if (chatter) walk = chatrules::start(s, true);
+  if (INTERP)
+    take_nodes<true>(n, vnode, vsol, f, chatter ? &walk : nullptr);
+  else
+    take_nodes<false>(n, vnode, vsol, f, chatter ? &walk : nullptr);
+  if (chatter) chatrules::finish(s, true, walk);
 
   Branches br(s, n, nb, rname);
+  const bool blend_histories = !ATINSTANT && f != 1.0;
   const std::size_t mode = (INTERP ? 1 : 0) | (ATINSTANT ? 2 : 0) | (ATSTEPSTART ? 4 : 0) |
-                           (chatter ? 8 : 0);
+                           (chatter ? 8 : 0) | (blend_histories ? 16 : 0);
   TAKE[mode](br, f, FSTART, vsol);
-  double* cbr = br.cbr;
-  const int32_t* ideal = br.ideal;
-  const double* newcur = br.newcur;
-
   if (chatter) {
-    CHATDETECT(s, 2);
-    if (INTERP) {
-      for (int32_t b = 0; b < nb; ++b)
-        if (!LTEST(ideal[b])) cbr[b] = blend(cbr[b], newcur[b], f);
-    } else {
-      for (int32_t b = 0; b < nb; ++b) cbr[b] = newcur[b];
-    }
+    walk = chatrules::start(s, false);
+    if (INTERP)
+      take_currents<true>(br, f, walk);
+    else
+      take_currents<false>(br, f, walk);
+    chatrules::finish(s, false, walk);
   }
 
   if (NTRFSS(s) > 0) windings(s, f, INTERP, ATSTEPSTART, ATINSTANT);

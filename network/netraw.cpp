@@ -5,32 +5,11 @@
 
 namespace kavro::netraw {
 
-namespace {
-
-// A count of subsystem s outside 0..limit ends the run under the routine's
-// name.
-int32_t checked(int32_t s, int32_t count, int32_t limit, std::string_view what,
-                std::string_view dimension, std::string_view routine) {
-  if (count < 0 || count > limit) {
-    WRITE_LIST(OUTUNIT, {"ERROR: Subsystem ", s, " has ", count, what});
-    WRITE_LIST(OUTUNIT, {"the dimension ", dimension, " allows 0 to ", limit});
-    ABNORMAL_END(routine, 0);
-  }
-  return count;
-}
-
-}  // namespace
-
-int32_t nodes(int32_t s, std::string_view routine) {
-  return checked(s, NBUS(s), ND1, " nodes;", "NODES", routine);
-}
-
-int32_t branches(int32_t s, std::string_view routine) {
-  return checked(s, NBRANCH(s), ND15, " branches;", "BRANCHES", routine);
-}
-
-int32_t nortons(int32_t s, std::string_view routine) {
-  return checked(s, NNORTON(s), ND1, " Norton buses;", "NODES", routine);
+void bad_count(int32_t s, int32_t count, int32_t limit, std::string_view what,
+               std::string_view dimension, std::string_view routine) {
+  WRITE_LIST(OUTUNIT, {"ERROR: Subsystem ", s, " has ", count, what});
+  WRITE_LIST(OUTUNIT, {"the dimension ", dimension, " allows 0 to ", limit});
+  ABNORMAL_END(routine, 0);
 }
 
 RowLists row_lists(int32_t s) {
