@@ -27,28 +27,28 @@ void check_count(const FArray<T, 1>& a, int32_t n) {
   STOR_OVERFLOW_END();
 }
 
+// Hands out n slots beginning at slot `first` and advances the pointer by n.
+template <class T>
+std::span<T> take(FArray<T, 1>& a, int32_t& pointer, int64_t first, int32_t n) {
+  check_count(a, n);
+  const int64_t last = first + n - 1;
+  check_slots(a, last, last);
+  if (n == 0) return {};
+  T* slot = &a(first);
+  pointer += n;
+  return {slot, static_cast<std::size_t>(n)};
+}
+
 // STOR: NEXC counts the slots used, so the first new slot is NEXC + 1.
 template <class T>
 std::span<T> take_counted(FArray<T, 1>& a, int32_t& used, int32_t n) {
-  check_count(a, n);
-  const int64_t last = static_cast<int64_t>(used) + n;
-  check_slots(a, last, last);
-  if (n == 0) return {};
-  T* first = &a(used + 1);
-  used += n;
-  return {first, static_cast<std::size_t>(n)};
+  return take(a, used, int64_t{used} + 1, n);
 }
 
 // The other storages: the pointer names the next free slot.
 template <class T>
 std::span<T> take_next(FArray<T, 1>& a, int32_t& next, int32_t n) {
-  check_count(a, n);
-  const int64_t last = static_cast<int64_t>(next) + n - 1;
-  check_slots(a, last, last);
-  if (n == 0) return {};
-  T* first = &a(next);
-  next += n;
-  return {first, static_cast<std::size_t>(n)};
+  return take(a, next, next, n);
 }
 
 }  // namespace
