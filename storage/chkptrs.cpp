@@ -52,19 +52,17 @@ void write_group(std::span<const PtrLine> lines, const int32_t* recorded) {
 void check_pointers(PtrRecord& rec, std::span<const PtrLine> user,
                     std::span<const PtrLine> merix, const char* wrong_use,
                     const char* routine) {
-  const std::size_t n = user.size() + merix.size();
+  // The present values in record order: the user group, then the MERIX one.
+  std::array<int32_t, MAXPTRS> now{};
+  std::size_t n = 0;
+  for (const PtrLine& l : user) now[n++] = l.value;
+  for (const PtrLine& l : merix) now[n++] = l.value;
   if (!LTEST(rec.recorded)) {
-    for (std::size_t i = 0; i < user.size(); ++i) rec.values[i] = user[i].value;
-    for (std::size_t i = 0; i < merix.size(); ++i) rec.values[user.size() + i] = merix[i].value;
+    rec.values = now;
     rec.recorded = LTRUE;
     return;
   }
-  bool same = true;
-  for (std::size_t i = 0; i < n; ++i) {
-    const int32_t now = i < user.size() ? user[i].value : merix[i - user.size()].value;
-    if (now != rec.values[i]) same = false;
-  }
-  if (same) return;
+  if (now == rec.values) return;
 
   WRITE_LIST(OUTUNIT, {"***************************************************"});
   WRITE_LIST(OUTUNIT, {"ERROR: Storage Pointers have become Corrupt!"});
