@@ -75,8 +75,7 @@ void RAND_LOHI(int32_t mode, double lo, double hi, double limit, double& out) {
     LOHIMADE = LTRUE;
   }
   if (mode == 0) {
-    RAND_STEP(LOHISEED);
-    out = (hi - lo) * (static_cast<double>(LOHISEED) / RAND_M) + lo;
+    out = (hi - lo) * RANDUNIF(LOHISEED) + lo;
   } else if (mode == 1) {
     const double c = clip_limit(limit);
     const double g = polar_deviate(LOHISEED, c);
