@@ -49,16 +49,17 @@ void record_usage() {
 }  // namespace
 
 void CHKSTOR() {
+  // The usage just recorded, against the working dimensions.
   record_usage();
   const struct {
     const char* array;
     int32_t used;
     int32_t dim;
-  } storages[] = {{"STOR", NEXC, ND10},
-                  {"STORL", NSTORL - 1, ND27},
-                  {"STORI", NSTORI - 1, ND28},
-                  {"STORF", NSTORF - 1, ND29},
-                  {"STORC", NSTORC - 1, ND30}};
+  } storages[] = {{"STOR", DIMSTOR, ND10},
+                  {"STORL", DIMSTORL, ND27},
+                  {"STORI", DIMSTORI, ND28},
+                  {"STORF", DIMSTORF, ND29},
+                  {"STORC", DIMSTORC, ND30}};
   bool exceeded = false;
   for (const auto& s : storages) {
     if (s.used <= s.dim) continue;
