@@ -26,10 +26,9 @@ double CDC(int32_t n1, int32_t n2, int32_t ss) {
       WRITE_LIST(OUTUNIT, {"See KAVRO Help on Writing Your Own Model"});
     }
   }
-  for (int32_t br = 1; br <= nbr; ++br) {
-    if (IEF(br, ss) == from && IET(br, ss) == n2) return CBR(br, ss);
-    if (IEF(br, ss) == n2 && IET(br, ss) == from) return -CBR(br, ss);
-  }
+  // The current of the first joining branch, taken from `from` to n2.
+  for (int32_t br = 1; br <= nbr; ++br)
+    if (joins(br)) return IEF(br, ss) == from ? CBR(br, ss) : -CBR(br, ss);
   WRITE_LIST(OUTUNIT, {"No branch between nodes", from, n2});
   ABNORMAL_END(name, 0);
 }
