@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/console_text.h"
 #include "support/engine_test.h"
 
 namespace kavro::test {
@@ -15,11 +16,6 @@ namespace {
 std::string Lines(const std::vector<std::string>& records) {
   std::string s;
   for (const auto& r : records) s += r + "\n";
-  return s;
-}
-
-std::string Pad(std::string s, std::size_t w) {
-  s.resize(w, ' ');
   return s;
 }
 
