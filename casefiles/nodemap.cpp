@@ -112,7 +112,7 @@ void NODELKUP(int32_t& base, int32_t& sbase) {
     map_error({"Errors occurred in PAGES section of map file"});
 
   NODE(base - 1) = s;
-  for (int32_t k = 1; k <= n; ++k) NODE(base + k) = nodes[static_cast<std::size_t>(k - 1)];
+  STORE_COUNTED(NODE, base, nodes);
   NNODE = base + n;
   NODEMAP.PAGEBASE = base;
   NODEMAP.PAGENODES = n;
