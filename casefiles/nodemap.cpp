@@ -59,17 +59,21 @@ void read_node_subsystems(int32_t n, int32_t sbase) {
   NSUBS = sbase + entries;
 }
 
+// Ends the run under `routine`: page node k lies beyond the `nodes` nodes of
+// its page.
+[[noreturn]] void beyond_page(int32_t k, int32_t nodes, std::string_view routine) {
+  WRITE_LIST(OUTUNIT, {"Page node ", k, " is beyond the ", nodes, " nodes of its page in section ",
+                       CURLINE.trimmed()});
+  ABNORMAL_END(routine, 1);
+}
+
 // NODE(base + k) for page node k >= 0 of the page at base > 0; a node beyond
 // its page ends the run under `routine`.
 int32_t page_entry(int32_t base, int32_t k, std::string_view routine) {
   // Only the latest page's node count is known; an earlier page ends at
   // the entries in use at the latest.
   const int32_t nodes = base == NODEMAP.PAGEBASE ? NODEMAP.PAGENODES : NNODE - base;
-  if (k > nodes) {
-    WRITE_LIST(OUTUNIT, {"Page node ", k, " is beyond the ", nodes, " nodes of its page in section ",
-                         CURLINE.trimmed()});
-    ABNORMAL_END(routine, 1);
-  }
+  if (k > nodes) beyond_page(k, nodes, routine);
   return NODE(base + k);
 }
 
@@ -108,7 +112,7 @@ void NODELKUP(int32_t& base, int32_t& sbase) {
     map_error({"Errors occurred in PAGES section of map file"});
 
   NODE(base - 1) = s;
-  for (int32_t k = 1; k <= n; ++k) NODE(base + k) = nodes[static_cast<std::size_t>(k - 1)];
+  STORE_COUNTED(NODE, base, nodes);
   NNODE = base + n;
   NODEMAP.PAGEBASE = base;
   NODEMAP.PAGENODES = n;
@@ -142,11 +146,7 @@ int32_t SSNUM(int32_t base, int32_t k) {
     e = NODE(base - 1);
   } else if (MAPMODE == "NEW" && base >= 2) {
     // STOIW01 holds the nodes of the latest page only.
-    if (k < 1 || k > NODEMAP.PAGENODES) {
-      WRITE_LIST(OUTUNIT, {"Page node ", k, " is beyond the ", NODEMAP.PAGENODES,
-                           " nodes of its page in section ", CURLINE.trimmed()});
-      ABNORMAL_END("SSNUM", 1);
-    }
+    if (k < 1 || k > NODEMAP.PAGENODES) beyond_page(k, NODEMAP.PAGENODES, "SSNUM");
     e = STOIW01(k);
   } else {
     // No MAP: record gives the page's subsystem: a case of one subsystem

@@ -106,11 +106,9 @@ struct Companion {
   double G = 0.0;
 };
 
+// The branch's other entries keep the values of a new branch that BRPARM
+// set: no history terms, switch state 1.5.
 void set_branch_state(int32_t br, int32_t ss, const Companion& z, double E, double I0) {
-  SWBRDAT1(br, ss) = 1.5;
-  THISBR(br, ss) = 0;
-  IORV(br, ss) = 0;
-  FLIPIDLBR(br, ss) = LFALSE;
   const bool ideal = LTEST(IDEALBR(br, ss));
   // An ideal branch has no conductance and no history terms; the solution
   // handles it separately.
@@ -121,7 +119,6 @@ void set_branch_state(int32_t br, int32_t ss, const Companion& z, double E, doub
   RCL(br, ss) = c.ZL * c.ZC * c.G;
   RSC(br, ss) = c.ZL * (c.R + c.ZC) * c.G;
   RSL(br, ss) = c.ZC * (c.R + c.ZL) * c.G;
-  CCL(br, ss) = CCLD(br, ss) = CCC(br, ss) = CCCD(br, ss) = CCBR(br, ss) = 0.0;
   CBR(br, ss) = I0;
   if (ideal) {
     V12L(br, ss) = V20L(br, ss) = 0.0;

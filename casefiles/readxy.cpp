@@ -29,15 +29,7 @@ void read_bracketed(const char* routine, int32_t n, const char* rows,
       WRITE_LIST(OUTUNIT, {"Expecting ", n, " ", rows, " but found only ", i - 1});
       ABNORMAL_END(routine, 1);
     }
-    const int status = read_row(i);
-    if (status == IO_END) {
-      WRITE_LIST(OUTUNIT, {"Unexpected End_Of_File"});
-      ABNORMAL_END(routine, 1);
-    }
-    if (status != IO_OK) {
-      WRITE_LIST(OUTUNIT, {"Error while reading data"});
-      ABNORMAL_END(routine, 1);
-    }
+    CHECK_READ(read_row(i), routine);
   }
   NEXTKEY();
   if (!(CURLINE == "}")) {

@@ -53,6 +53,11 @@ int READ_COUNTED(int unit, std::span<int32_t> head, std::vector<int32_t>& values
   });
 }
 
+void STORE_COUNTED(FArray<int32_t, 1>& table, int32_t after, const std::vector<int32_t>& values) {
+  int32_t i = after;
+  for (const int32_t v : values) table(++i) = v;
+}
+
 void CHECK_READ(int status, std::string_view routine) {
   if (status == IO_OK) return;
   WRITE_LIST(OUTUNIT, {status == IO_END ? "Unexpected End_Of_File" : "Error while reading data"});

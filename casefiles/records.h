@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/farray.h"
+
 namespace kavro {
 
 // Moves the line reader to the next record of the section `key`: true with
@@ -24,6 +26,9 @@ bool NEXT_RECORD(std::string_view key);
 // reports that count, so nothing is ever stored beyond its table). Returns
 // IO_OK, IO_END (the unit ended before the record did) or IO_ERROR.
 int READ_COUNTED(int unit, std::span<int32_t> head, std::vector<int32_t>& values, int32_t most);
+// Stores the values of a counted record, in order, into table(after + 1)
+// onwards.
+void STORE_COUNTED(FArray<int32_t, 1>& table, int32_t after, const std::vector<int32_t>& values);
 
 // The end of a data-record read: at end of file "Unexpected End_Of_File",
 // on a read error "Error while reading data", and the run ends under

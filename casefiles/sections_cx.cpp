@@ -32,7 +32,7 @@ void read_cxmap(int32_t& b) {
   CHECK_READ(READ_COUNTED(MAPUNIT, count, entries, ND17 - b), RNAME);
   const int32_t k = count[0];
   if (k < 1 || k > ND17 - b) out_of_bounds("CXMAP Dimension out of bounds in MAP file");
-  for (int32_t j = 1; j <= k; ++j) CXMAP(b + j) = entries[static_cast<std::size_t>(j - 1)];
+  STORE_COUNTED(CXMAP, b, entries);
   b += k;
 }
 

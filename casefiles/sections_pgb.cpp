@@ -28,7 +28,7 @@ void RDMPGB() {
   }
   // Each record replaces the list from its first entry.
   NMPGBS = count[0];
-  for (int32_t i = 1; i <= NMPGBS; ++i) MPGBS(i) = channels[static_cast<std::size_t>(i - 1)];
+  STORE_COUNTED(MPGBS, 0, channels);
 }
 
 void RDPGBLIST() {

@@ -29,7 +29,7 @@ void SET_RADIO() {
     if (k < 0 || k > ND38 - c) radio_error({"Invalid # of wireless radio links: ", k});
     if (CHECK_RANGE(index, 1, ND37, "Invalid wireless radio link index: ") > 0)
       radio_error({"Errors occurred in RADIOLINKS section of mapfile"});
-    for (int32_t i = 1; i <= k; ++i) TXRX(c + i) = index[static_cast<std::size_t>(i - 1)];
+    STORE_COUNTED(TXRX, c, index);
     c += k;
   } while (NEXT_RECORD("RADIOLINKS:"));
 }

@@ -42,7 +42,7 @@ void read_list_section(const ListSection& sec, FArray<int32_t, 1>& table, int32_
   if (c < 0 || c > most) fail({sec.count_error, c});
   const int32_t hi = value_hi_is_count ? c : value_hi_fixed;
   if (CHECK_RANGE(values, 0, hi, sec.value_error) > 0) fail({sec.errors});
-  for (int32_t i = 1; i <= c; ++i) table(i) = values[static_cast<std::size_t>(i - 1)];
+  STORE_COUNTED(table, 0, values);
   // A further record leaves the key, and the dispatch comes back for it.
   NEXT_RECORD(sec.key);
 }
