@@ -6,15 +6,12 @@
 
 #include "runctl/hostfields.h"
 #include "runctl/runctl.h"
+#include "runctl/startupcodes.h"
 #include "storage/storage.h"
 
 namespace kavro {
 
 namespace {
-
-constexpr int32_t SU_MONTAB = 17;
-constexpr int32_t SU_MONBUS = 18;
-constexpr int32_t SU_MONPOINT = 20;
 
 // Node positions of a monitored bus that the tables keep.
 constexpr int32_t BUS_NODES = 3;
