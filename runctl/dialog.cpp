@@ -18,13 +18,19 @@ enum class Answer { OK, BAD, END };
 
 void say(int32_t number) { OUTMSG(number, 0, 0, 0, 0.0, 0.0, ""); }
 
+// The answer line; END at the end of the input, BAD when it cannot be read.
+Answer read_line(std::string& record) {
+  const int status = UNIT_READ(INUNIT, record);
+  if (status == IO_END) return Answer::END;
+  return status == IO_OK ? Answer::OK : Answer::BAD;
+}
+
 // A whole number from the first 6 characters of the answer line, blanks
 // ignored (an empty line is 0).
 Answer read_whole(int32_t& value) {
   std::string record;
-  const int status = UNIT_READ(INUNIT, record);
-  if (status == IO_END) return Answer::END;
-  if (status != IO_OK) return Answer::BAD;
+  const Answer a = read_line(record);
+  if (a != Answer::OK) return a;
   std::string digits;
   for (char c : std::string_view(record).substr(0, 6))
     if (c != ' ') digits += c;
@@ -39,11 +45,9 @@ Answer read_whole(int32_t& value) {
 // input the name keeps the value it has.
 Answer read_name(Text34& name) {
   std::string record;
-  const int status = UNIT_READ(INUNIT, record);
-  if (status == IO_END) return Answer::END;
-  if (status != IO_OK) return Answer::BAD;
-  name = record;
-  return Answer::OK;
+  const Answer a = read_line(record);
+  if (a == Answer::OK) name = record;
+  return a;
 }
 
 // A time in free form; at the end of the input the time keeps its value.
