@@ -70,6 +70,15 @@ bool restarts_after_wrong_answer() {
   return true;
 }
 
+// Takes an answer of 0 or 1 into the logical flag; refuses any other.
+auto zero_or_one(int32_t& flag) {
+  return [&flag](int32_t n) {
+    if (n != 0 && n != 1) return false;
+    flag = LVAL(n == 1);
+    return true;
+  };
+}
+
 // Asks question `number` until `accept` takes the answer. At the end of the
 // input the preset stands for the answer.
 template <class Accept>
@@ -159,12 +168,7 @@ Flow ask_map_file() {
 }
 
 Flow ask_output_file() {
-  const auto yes_no = [](int32_t n) {
-    if (n != 0 && n != 1) return false;
-    OUTFILES = LVAL(n == 1);
-    return true;
-  };
-  if (ask_number(307, 1, yes_no) == Flow::RESTART) return Flow::RESTART;
+  if (ask_number(307, 1, zero_or_one(OUTFILES)) == Flow::RESTART) return Flow::RESTART;
   if (!LTEST(OUTFILES)) return Flow::NEXT;
   for (;;) {
     say(308);
@@ -209,12 +213,7 @@ Flow dialogue() {
   if (!snap_start) {
     if (ask_map_file() == Flow::RESTART) return Flow::RESTART;
   } else {
-    const auto relabel = [](int32_t n) {
-      if (n != 0 && n != 1) return false;
-      SNAPRELTIME = LVAL(n == 1);
-      return true;
-    };
-    if (ask_number(306, 0, relabel) == Flow::RESTART) return Flow::RESTART;
+    if (ask_number(306, 0, zero_or_one(SNAPRELTIME)) == Flow::RESTART) return Flow::RESTART;
   }
 
   // A count outside 1..10000 is refused and leaves a single run, so that a
@@ -230,12 +229,7 @@ Flow dialogue() {
   if (ask_output_file() == Flow::RESTART) return Flow::RESTART;
 
   if (LTEST(MULTIRUN)) say(316);
-  const auto plot = [](int32_t n) {
-    if (n != 0 && n != 1) return false;
-    PLOTON = LVAL(n == 1);
-    return true;
-  };
-  if (ask_number(309, 1, plot) == Flow::RESTART) return Flow::RESTART;
+  if (ask_number(309, 1, zero_or_one(PLOTON)) == Flow::RESTART) return Flow::RESTART;
 
   if (snap_start) return ask_snapshot_start();
   return Flow::NEXT;
