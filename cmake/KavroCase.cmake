@@ -24,14 +24,16 @@ function(kavro_add_run)
       message(FATAL_ERROR "kavro_add_run: ${arg} is required")
     endif()
   endforeach()
-  set(command ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${KR_PROGRAM}>
-      -DCASE_DIR=${KR_CASE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/cases/${KR_NAME}
+  # The run's settings but its working folder; -P comes last, after them.
+  set(run_args -DPROGRAM=$<TARGET_FILE:${KR_PROGRAM}> -DCASE_DIR=${KR_CASE_DIR}
       -DANSWERS=${KR_ANSWERS} -P ${PROJECT_SOURCE_DIR}/cmake/RunCase.cmake)
-  add_custom_target(${KR_NAME} COMMAND ${command} DEPENDS ${KR_PROGRAM} USES_TERMINAL VERBATIM)
+  add_custom_target(${KR_NAME}
+                    COMMAND ${CMAKE_COMMAND} -DWORK_DIR=${CMAKE_BINARY_DIR}/cases/${KR_NAME}
+                            ${run_args}
+                    DEPENDS ${KR_PROGRAM} USES_TERMINAL VERBATIM)
   if(KAVRO_TESTS)
-    set(test_command ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${KR_PROGRAM}>
-        -DCASE_DIR=${KR_CASE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/cases/test-${KR_NAME}
-        -DANSWERS=${KR_ANSWERS} -P ${PROJECT_SOURCE_DIR}/cmake/RunCase.cmake)
-    add_test(NAME ${KR_NAME} COMMAND ${test_command})
+    add_test(NAME ${KR_NAME}
+             COMMAND ${CMAKE_COMMAND} -DWORK_DIR=${CMAKE_BINARY_DIR}/cases/test-${KR_NAME}
+                     ${run_args})
   endif()
 endfunction()

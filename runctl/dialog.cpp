@@ -18,13 +18,19 @@ enum class Answer { OK, BAD, END };
 
 void say(int32_t number) { OUTMSG(number, 0, 0, 0, 0.0, 0.0, ""); }
 
+// The answer line; END at the end of the input, BAD when it cannot be read.
+Answer read_line(std::string& record) {
+  const int status = UNIT_READ(INUNIT, record);
+  if (status == IO_END) return Answer::END;
+  return status == IO_OK ? Answer::OK : Answer::BAD;
+}
+
 // A whole number from the first 6 characters of the answer line, blanks
 // ignored (an empty line is 0).
 Answer read_whole(int32_t& value) {
   std::string record;
-  const int status = UNIT_READ(INUNIT, record);
-  if (status == IO_END) return Answer::END;
-  if (status != IO_OK) return Answer::BAD;
+  const Answer a = read_line(record);
+  if (a != Answer::OK) return a;
   std::string digits;
   for (char c : std::string_view(record).substr(0, 6))
     if (c != ' ') digits += c;
@@ -39,11 +45,9 @@ Answer read_whole(int32_t& value) {
 // input the name keeps the value it has.
 Answer read_name(Text34& name) {
   std::string record;
-  const int status = UNIT_READ(INUNIT, record);
-  if (status == IO_END) return Answer::END;
-  if (status != IO_OK) return Answer::BAD;
-  name = record;
-  return Answer::OK;
+  const Answer a = read_line(record);
+  if (a == Answer::OK) name = record;
+  return a;
 }
 
 // A time in free form; at the end of the input the time keeps its value.
@@ -64,6 +68,15 @@ bool restarts_after_wrong_answer() {
   if (RUNIV10 != 3) return false;
   say(108);
   return true;
+}
+
+// Takes an answer of 0 or 1 into the logical flag; refuses any other.
+auto zero_or_one(int32_t& flag) {
+  return [&flag](int32_t n) {
+    if (n != 0 && n != 1) return false;
+    flag = LVAL(n == 1);
+    return true;
+  };
 }
 
 // Asks question `number` until `accept` takes the answer. At the end of the
@@ -155,12 +168,7 @@ Flow ask_map_file() {
 }
 
 Flow ask_output_file() {
-  const auto yes_no = [](int32_t n) {
-    if (n != 0 && n != 1) return false;
-    OUTFILES = LVAL(n == 1);
-    return true;
-  };
-  if (ask_number(307, 1, yes_no) == Flow::RESTART) return Flow::RESTART;
+  if (ask_number(307, 1, zero_or_one(OUTFILES)) == Flow::RESTART) return Flow::RESTART;
   if (!LTEST(OUTFILES)) return Flow::NEXT;
   for (;;) {
     say(308);
@@ -205,12 +213,7 @@ Flow dialogue() {
   if (!snap_start) {
     if (ask_map_file() == Flow::RESTART) return Flow::RESTART;
   } else {
-    const auto relabel = [](int32_t n) {
-      if (n != 0 && n != 1) return false;
-      SNAPRELTIME = LVAL(n == 1);
-      return true;
-    };
-    if (ask_number(306, 0, relabel) == Flow::RESTART) return Flow::RESTART;
+    if (ask_number(306, 0, zero_or_one(SNAPRELTIME)) == Flow::RESTART) return Flow::RESTART;
   }
 
   // A count outside 1..10000 is refused and leaves a single run, so that a
@@ -226,12 +229,7 @@ Flow dialogue() {
   if (ask_output_file() == Flow::RESTART) return Flow::RESTART;
 
   if (LTEST(MULTIRUN)) say(316);
-  const auto plot = [](int32_t n) {
-    if (n != 0 && n != 1) return false;
-    PLOTON = LVAL(n == 1);
-    return true;
-  };
-  if (ask_number(309, 1, plot) == Flow::RESTART) return Flow::RESTART;
+  if (ask_number(309, 1, zero_or_one(PLOTON)) == Flow::RESTART) return Flow::RESTART;
 
   if (snap_start) return ask_snapshot_start();
   return Flow::NEXT;

@@ -63,19 +63,18 @@ void reset_subsystems() {
       CHATBR1(b, s) = LTRUE;
       CHATBR2(b, s) = 0;
     }
-    if (NRUN == 1) {
-      if (NPGB < 1) OUTFILES = LFALSE;
-      if (LTEST(SNAPREPEAT) && repeated_snapshots() > 10)
-        WRITE_LIST(OUTUNIT, {"Warning: Too many snapshots"});
-    }
   }
 }
 
+// Too many numbered snapshots are told once per subsystem, then by the
+// numbered message.
 void first_run_notices() {
   if (NPGB < 1) OUTFILES = LFALSE;
   if (!LTEST(SNAPREPEAT)) return;
   const int32_t n = repeated_snapshots();
-  if (n > 10) OUTMSG(LTEST(MULTIRUN) ? 229 : 230, n, 0, 0, 0.0, 0.0, RUNSV03.view());
+  if (n <= 10) return;
+  for (int32_t s = 1; s <= NSS; ++s) WRITE_LIST(OUTUNIT, {"Warning: Too many snapshots"});
+  OUTMSG(LTEST(MULTIRUN) ? 229 : 230, n, 0, 0, 0.0, 0.0, RUNSV03.view());
 }
 
 // One run of the multiple run; false when the host stopped the simulation.

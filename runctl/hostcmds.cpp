@@ -42,10 +42,7 @@ void TIMINGPROBE(int32_t n) {
   // volatile, so that the unused result is still computed.
   volatile double x = 1.123456789;
   for (int64_t i = 1; i <= iterations; ++i) x = i % 2 == 1 ? std::sqrt(x) : x * x;
-  HOST_PUTINT(0, 4);
-  HOST_PUTINT(0, NSTEP);
-  HOST_PUTREAL(0, TIME);
-  HOST_SEND(0);
+  SEND_STEP();
 }
 
 void grant(int32_t& credit) {

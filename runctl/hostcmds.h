@@ -42,6 +42,8 @@ void RESTORE_BTNS();
 
 // The subscribed values (message 1).
 void SEND_VALUES();
+// The step and time (message 4).
+void SEND_STEP();
 // The step and time, and the percentage at each mark (messages 4 and 3).
 void SENDPROGRESS();
 // The end-of-run status with the transmitter values (message 0).

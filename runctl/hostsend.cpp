@@ -8,11 +8,15 @@
 
 namespace kavro {
 
-void SENDPROGRESS() {
+void SEND_STEP() {
   HOST_PUTINT(0, 4);
   HOST_PUTINT(0, NSTEP);
   HOST_PUTREAL(0, TIME);
   HOST_SEND(0);
+}
+
+void SENDPROGRESS() {
+  SEND_STEP();
   // About one percentage a per cent of the run; on every output step of a
   // run of fewer than 50 steps.
   const int32_t stride = NINT(0.01 * NSTEPS);

@@ -6,15 +6,12 @@
 
 #include "runctl/hostfields.h"
 #include "runctl/runctl.h"
+#include "runctl/startupcodes.h"
 #include "storage/storage.h"
 
 namespace kavro {
 
 namespace {
-
-constexpr int32_t SU_MONTAB = 17;
-constexpr int32_t SU_MONBUS = 18;
-constexpr int32_t SU_MONPOINT = 20;
 
 // Node positions of a monitored bus that the tables keep.
 constexpr int32_t BUS_NODES = 3;
@@ -52,6 +49,18 @@ int32_t point_nodes(int32_t b) {
   return MONLIST6.contains(b, 2) ? MONLIST6(b, 2) : BUS_NODES;
 }
 
+// The pairs of node position f of point p into the table, as far as it
+// holds them.
+void store_pairs(FArray<int32_t, 4>& table, int32_t p, int32_t f,
+                 const std::vector<int32_t>& pairs) {
+  for (std::size_t i = 0; i < pairs.size() / 2; ++i) {
+    const int32_t k = static_cast<int32_t>(i) + 1;
+    if (!table.contains(p, f, k, 2)) break;
+    table(p, f, k, 1) = pairs[2 * i];
+    table(p, f, k, 2) = pairs[2 * i + 1];
+  }
+}
+
 void store_point(int32_t p, int32_t b, const std::vector<NodeEntries>& nodes) {
   if (!MONLIST4.contains(p)) return;
   MONLIST4(p) = b;
@@ -62,18 +71,8 @@ void store_point(int32_t p, int32_t b, const std::vector<NodeEntries>& nodes) {
       const int32_t k = static_cast<int32_t>(i) + 1;
       if (MONLIST3.contains(p, f, k)) MONLIST3(p, f, k) = e.branches[i];
     }
-    for (std::size_t i = 0; i < e.windings.size() / 2; ++i) {
-      const int32_t k = static_cast<int32_t>(i) + 1;
-      if (!MONLIST2.contains(p, f, k, 2)) break;
-      MONLIST2(p, f, k, 1) = e.windings[2 * i];
-      MONLIST2(p, f, k, 2) = e.windings[2 * i + 1];
-    }
-    for (std::size_t i = 0; i < e.lines.size() / 2; ++i) {
-      const int32_t k = static_cast<int32_t>(i) + 1;
-      if (!MONLIST1.contains(p, f, k, 2)) break;
-      MONLIST1(p, f, k, 1) = e.lines[2 * i];
-      MONLIST1(p, f, k, 2) = e.lines[2 * i + 1];
-    }
+    store_pairs(MONLIST2, p, f, e.windings);
+    store_pairs(MONLIST1, p, f, e.lines);
   }
 }
 

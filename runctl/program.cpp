@@ -95,22 +95,17 @@ void READ_COMMAND_LINE(int argc, char** argv) {
   PROGRAM = ProgramState{};
   if (argc > 0 && argv[0] != nullptr) PROGRAM.ProgramName = argv[0];
   int pos = 1;
-  if (pos < argc && same_option(argv[pos], "-v4")) {
-    PROGRAM.ProtocolV4 = true;
+  // The options come in this order, each at most once; an option taken moves
+  // on to the next argument.
+  const auto take = [&](const char* option) {
+    if (pos >= argc || !same_option(argv[pos], option)) return false;
     ++pos;
-  }
-  if (pos < argc && same_option(argv[pos], "-v3")) {
-    PROGRAM.ProtocolV4 = false;
-    ++pos;
-  }
-  if (pos < argc && same_option(argv[pos], "-v2")) {
-    PROGRAM.ProtocolV4 = false;
-    ++pos;
-  }
-  if (pos < argc && same_option(argv[pos], "-startup:alone")) {
-    PROGRAM.StandaloneMode = true;
-    ++pos;
-  }
+    return true;
+  };
+  if (take("-v4")) PROGRAM.ProtocolV4 = true;
+  if (take("-v3")) PROGRAM.ProtocolV4 = false;
+  if (take("-v2")) PROGRAM.ProtocolV4 = false;
+  if (take("-startup:alone")) PROGRAM.StandaloneMode = true;
   if (argc - pos >= 2 && argv[pos] != nullptr) {
     const int32_t port = PORT_NUMBER(argv[pos + 1]);
     if (port != 0) {

@@ -7,17 +7,11 @@
 
 #include "casefiles/casefiles.h"
 #include "runctl/runctl.h"
+#include "support/console_text.h"
 #include "support/engine_test.h"
 
 namespace kavro::test {
 namespace {
-
-// How often `what` stands in `text`.
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
 
 // The settings a dialogue leaves.
 struct Settings {

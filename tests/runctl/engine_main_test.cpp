@@ -8,6 +8,7 @@
 
 #include "casefiles/casefiles.h"
 #include "network/network.h"
+#include "support/console_text.h"
 #include "support/engine_test.h"
 #include "support/recording_case.h"
 
@@ -70,13 +71,7 @@ class EngineMainTest : public EngineTest {
     KEYBOARD_SCRIPT(Script(answers));
     return ExitStatus([v4] { ENGINE_MAIN(v4, false); });
   }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (std::size_t p = Console().find(text); p != std::string::npos;
-         p = Console().find(text, p + 1))
-      ++n;
-    return n;
-  }
+  int Count(const std::string& text) const { return test::Count(Console(), text); }
   // The console lines from the one that holds `first` on, trailing blanks
   // removed.
   std::vector<std::string> LinesFrom(const std::string& first) const {

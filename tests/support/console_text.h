@@ -1,5 +1,5 @@
-// Helpers for comparing console lines: blank padding of fixed-length texts
-// and the closing lines of an abnormal termination.
+// Helpers for comparing console lines: blank padding of fixed-length texts,
+// the closing lines of an abnormal termination and counts of a text.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +25,14 @@ inline std::string AbortLine(const std::string& routine) {
 inline std::vector<std::string> AbortTail(const std::string& routine) {
   const std::string frame = " " + std::string(57, '=');
   return {frame, AbortLine(routine), frame, " "};
+}
+
+// How often `what` stands in `text`, overlapping ones included.
+inline int Count(std::string_view text, std::string_view what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string_view::npos; p = text.find(what, p + 1))
+    ++n;
+  return n;
 }
 
 inline bool HasLine(const std::vector<std::string>& lines, const std::string& line) {

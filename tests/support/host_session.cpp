@@ -12,6 +12,13 @@ namespace kavro::test {
 namespace {
 // The mark LinkedHost::Sent puts behind the engine's frames.
 constexpr int32_t SENT_MARK = -123456789;
+
+// The frames one after another, as one write sends them.
+std::string wire_frames(const std::vector<HostFrame>& frames, bool reversed) {
+  std::string bytes;
+  for (const HostFrame& f : frames) bytes += WireFrame(f, reversed);
+  return bytes;
+}
 }  // namespace
 
 int32_t CodeOf(const HostMessage& m) {
@@ -61,9 +68,7 @@ LinkedHost::~LinkedHost() {
 }
 
 void LinkedHost::Send(const std::vector<HostFrame>& frames) {
-  std::string bytes;
-  for (const HostFrame& f : frames) bytes += WireFrame(f, host.Reversed());
-  host.SendRaw(bytes);
+  host.SendRaw(wire_frames(frames, host.Reversed()));
 }
 
 std::vector<HostMessage> LinkedHost::Sent() {
@@ -121,15 +126,11 @@ void HostSession::Start() {
   // while the program runs.
   host.OnMessage([this](FakeTcpHost& h, HostMessage m) {
     const int32_t code = m.Int();
-    const std::vector<HostFrame> answer = policy(code, m);
-    std::string bytes;
-    for (const HostFrame& f : answer) bytes += WireFrame(f, h.Reversed());
+    const std::string bytes = wire_frames(policy(code, m), h.Reversed());
     if (!bytes.empty()) h.SendRaw(bytes);
   });
   feeder_ = std::thread([this] {
-    std::string bytes = WireOpening(host.Reversed());
-    for (const HostFrame& f : startup_) bytes += WireFrame(f, host.Reversed());
-    host.SendRaw(bytes);
+    host.SendRaw(WireOpening(host.Reversed()) + wire_frames(startup_, host.Reversed()));
   });
 }
 

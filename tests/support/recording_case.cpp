@@ -31,65 +31,58 @@ const char* EntryName(Entry e) {
   return "?";
 }
 
+namespace {
+
+// Each field of Pointers beside the engine value it mirrors; NBRCH1 apart,
+// as it exists only with a subsystem.
+struct PointerField {
+  int32_t Pointers::*field;
+  int32_t* engine;
+};
+
+const std::vector<PointerField>& pointer_fields() {
+  static const std::vector<PointerField> fields = {
+      {&Pointers::NEXC, &kavro::NEXC},
+      {&Pointers::NSTORL, &kavro::NSTORL},
+      {&Pointers::NSTORI, &kavro::NSTORI},
+      {&Pointers::NSTORF, &kavro::NSTORF},
+      {&Pointers::NSTORC, &kavro::NSTORC},
+      {&Pointers::NRTCL, &kavro::NRTCL},
+      {&Pointers::NRTCI, &kavro::NRTCI},
+      {&Pointers::NRTCF, &kavro::NRTCF},
+      {&Pointers::NRTCC, &kavro::NRTCC},
+      {&Pointers::NSTXFRL, &kavro::NSTXFRL},
+      {&Pointers::NSTXFRI, &kavro::NSTXFRI},
+      {&Pointers::NSTXFRF, &kavro::NSTXFRF},
+      {&Pointers::NSTXFRC, &kavro::NSTXFRC},
+      {&Pointers::NSTOL, &kavro::NSTOL},
+      {&Pointers::NSTOI, &kavro::NSTOI},
+      {&Pointers::NSTOF, &kavro::NSTOF},
+      {&Pointers::NSTOC, &kavro::NSTOC},
+      {&Pointers::NVAR, &kavro::NVAR},
+      {&Pointers::NNODE, &kavro::NNODE},
+      {&Pointers::NSUBS, &kavro::NSUBS},
+      {&Pointers::NTXFR, &kavro::NTXFR},
+      {&Pointers::MODCNT1, &kavro::MODCNT1},
+      {&Pointers::MODCNT2, &kavro::MODCNT2},
+      {&Pointers::MODCNT3, &kavro::MODCNT3},
+      {&Pointers::RUNIV09, &kavro::RUNIV09},
+      {&Pointers::LASTTHISBR, &kavro::LASTTHISBR},
+  };
+  return fields;
+}
+
+}  // namespace
+
 Pointers Pointers::Now() {
   Pointers p;
-  p.NEXC = kavro::NEXC;
-  p.NSTORL = kavro::NSTORL;
-  p.NSTORI = kavro::NSTORI;
-  p.NSTORF = kavro::NSTORF;
-  p.NSTORC = kavro::NSTORC;
-  p.NRTCL = kavro::NRTCL;
-  p.NRTCI = kavro::NRTCI;
-  p.NRTCF = kavro::NRTCF;
-  p.NRTCC = kavro::NRTCC;
-  p.NSTXFRL = kavro::NSTXFRL;
-  p.NSTXFRI = kavro::NSTXFRI;
-  p.NSTXFRF = kavro::NSTXFRF;
-  p.NSTXFRC = kavro::NSTXFRC;
-  p.NSTOL = kavro::NSTOL;
-  p.NSTOI = kavro::NSTOI;
-  p.NSTOF = kavro::NSTOF;
-  p.NSTOC = kavro::NSTOC;
-  p.NVAR = kavro::NVAR;
-  p.NNODE = kavro::NNODE;
-  p.NSUBS = kavro::NSUBS;
-  p.NTXFR = kavro::NTXFR;
-  p.MODCNT1 = kavro::MODCNT1;
-  p.MODCNT2 = kavro::MODCNT2;
-  p.MODCNT3 = kavro::MODCNT3;
-  p.RUNIV09 = kavro::RUNIV09;
-  p.LASTTHISBR = kavro::LASTTHISBR;
+  for (const PointerField& f : pointer_fields()) p.*f.field = *f.engine;
   p.NBRCH1 = NSS >= 1 ? kavro::NBRCH(1) : 0;
   return p;
 }
 
 void Pointers::AddTo() const {
-  kavro::NEXC += NEXC;
-  kavro::NSTORL += NSTORL;
-  kavro::NSTORI += NSTORI;
-  kavro::NSTORF += NSTORF;
-  kavro::NSTORC += NSTORC;
-  kavro::NRTCL += NRTCL;
-  kavro::NRTCI += NRTCI;
-  kavro::NRTCF += NRTCF;
-  kavro::NRTCC += NRTCC;
-  kavro::NSTXFRL += NSTXFRL;
-  kavro::NSTXFRI += NSTXFRI;
-  kavro::NSTXFRF += NSTXFRF;
-  kavro::NSTXFRC += NSTXFRC;
-  kavro::NSTOL += NSTOL;
-  kavro::NSTOI += NSTOI;
-  kavro::NSTOF += NSTOF;
-  kavro::NSTOC += NSTOC;
-  kavro::NVAR += NVAR;
-  kavro::NNODE += NNODE;
-  kavro::NSUBS += NSUBS;
-  kavro::NTXFR += NTXFR;
-  kavro::MODCNT1 += MODCNT1;
-  kavro::MODCNT2 += MODCNT2;
-  kavro::MODCNT3 += MODCNT3;
-  kavro::RUNIV09 += RUNIV09;
-  kavro::LASTTHISBR += LASTTHISBR;
+  for (const PointerField& f : pointer_fields()) *f.engine += this->*f.field;
   if (NSS >= 1) kavro::NBRCH(1) += NBRCH1;
 }
 
