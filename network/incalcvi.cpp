@@ -39,15 +39,8 @@ void arrester_energy(int32_t s, int32_t b) {
 
 // Winding currents of the subsystem's transformers at the solution point.
 void windings(int32_t s, double f, bool INTERP, bool ATSTEPSTART, bool ATINSTANT) {
-  int32_t m = 0;
   auto v_of = [&](int32_t node) { return node == 0 ? 0.0 : VSOL(node); };
-  for (int32_t t = 1; t <= NTRF; ++t) {
-    if (std::abs(TRFSS(t)) != s) continue;
-    if (++m > NTRFSS(s)) {
-      WRITE_LIST(6, {"ERROR during solution of transformers!"});
-      WRITE_LIST(6, {"Transformer Subsystem Numbers are mis-aligned!"});
-      ABNORMAL_END(RNAME34.sub(1, 12), 0);
-    }
+  netraw::transformers(s, RNAME34.sub(1, 12), [&](int32_t t) {
     const int32_t nw = NWIND(t);
     const bool core = TRFSAT(t) == 1;
     for (int32_t i = 1; i <= nw; ++i) {
@@ -71,7 +64,7 @@ void windings(int32_t s, double f, bool INTERP, bool ATSTEPSTART, bool ATINSTANT
     }
     if (!ATINSTANT && core)
       for (int32_t k = 1; k <= 23; ++k) NETRW10(k, t) = blend(NETRW09(k, t), NETRW10(k, t), f);
-  }
+  });
 }
 
 // The branch tables of the subsystem being solved.
