@@ -39,14 +39,13 @@ void arrester_energy(int32_t s, int32_t b) {
 
 // Winding currents of the subsystem's transformers at the solution point.
 void windings(int32_t s, double f, bool INTERP, bool ATSTEPSTART, bool ATINSTANT) {
-  auto v_of = [&](int32_t node) { return node == 0 ? 0.0 : VSOL(node); };
   netraw::transformers(s, RNAME34.sub(1, 12), [&](int32_t t) {
     const int32_t nw = NWIND(t);
     const bool core = TRFSAT(t) == 1;
     for (int32_t i = 1; i <= nw; ++i) {
       double c = 0.0;
       for (int32_t j = 1; j <= nw; ++j)
-        c += TRFYNEW(i, j, t) * (v_of(WNDNODE1(j, t)) - v_of(WNDNODE2(j, t)));
+        c += TRFYNEW(i, j, t) * NODEVDIFF(WNDNODE1(j, t), WNDNODE2(j, t));
       c += ATSTEPSTART ? WNDHISTOLD(i, t) : WNDHIST(i, t);
       if (INTERP) {
         WNDVOLT(i, t) = blend(WNDVOLT(i, t), c, f);
