@@ -118,7 +118,7 @@ void take(const Branches br, double f, double FSTART, const double* vsol) {
     double e = 0.0;
     if (LTEST(br.source[b])) {
       const bool p101 = br.extrapolate && netraw::type101(h);
-      if (!ATSTEPSTART && p101 && !ATINSTANT)
+      if (brrules::evaluates(ATSTEPSTART, ATINSTANT, p101))
         br.ebrd[b] = INTERP ? blend(br.ebrd[b], br.ebr[b], f) : br.ebr[b];
       e = brrules::source(ATSTEPSTART, moved, ATINSTANT, p101, INTERP, br.ebr[b], br.ebrd[b],
                           FSTART);
