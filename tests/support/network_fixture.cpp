@@ -188,12 +188,10 @@ void NET_STEP(const std::function<void()>& dynamics) {
 
 std::size_t NET_MEMORY() {
   std::size_t bytes = 0;
-  FOR_EACH_ENGINE_ARRAY([&](auto& a, AllocGroup, ClearRule) {
-    bytes += a.size() * sizeof(typename std::remove_reference_t<decltype(a)>::value_type);
-  });
   auto add = [&](auto& a) {
     bytes += a.size() * sizeof(typename std::remove_reference_t<decltype(a)>::value_type);
   };
+  FOR_EACH_ENGINE_ARRAY([&](auto& a, AllocGroup, ClearRule) { add(a); });
   add(TRIMAT_ALL);
   add(GM_ALL);
   add(SPARS_ALL);
