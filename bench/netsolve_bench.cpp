@@ -56,18 +56,10 @@ void BuildMesh(int32_t n, Switch sw, bool per_subsystem) {
   d.per_subsystem = per_subsystem;
   d.sparsity = n * (m.nx + 2) + 1;
   NET_SETUP(d);
-  auto node = [&](int32_t x, int32_t y) { return y * m.nx + x + 1; };
-  for (int32_t y = 0; y < m.ny; ++y)
-    for (int32_t x = 0; x < m.nx; ++x) {
-      const int32_t k = node(x, y);
-      if (x + 1 < m.nx) NET_BRANCH(1, {.from = k, .to = node(x + 1, y), .R = 0.05, .L = 0.5e-3});
-      if (y + 1 < m.ny) NET_BRANCH(1, {.from = k, .to = node(x, y + 1), .R = 0.05, .L = 0.5e-3});
-      NET_BRANCH(1, {.from = k, .to = 0, .C = 2.0});
-      if (k % 7 == 0) NET_BRANCH(1, {.from = k, .to = 0, .R = 50.0});
-    }
+  test::NET_MESH(1, m.nx, m.ny);
   for (int32_t k = 0; k < 3; ++k)
-    g_sources[k] = NET_BRANCH(1, {.from = 0, .to = node(k * (m.nx / 3), 0), .R = 1.0,
-                                   .E = 0.0, .source = true});
+    g_sources[k] = NET_BRANCH(1, {.from = 0, .to = k * (m.nx / 3) + 1, .R = 1.0, .E = 0.0,
+                                   .source = true});
   g_switch_branch = 0;
   if (sw == Switch::END) g_switch_branch = NET_BRANCH(1, {.from = n - 1, .to = n, .sw = true});
   if (sw == Switch::START) g_switch_branch = NET_BRANCH(1, {.from = 1, .to = 2, .sw = true});

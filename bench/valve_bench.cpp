@@ -59,15 +59,7 @@ void Build(int32_t mesh, bool ideal, int32_t cycle_steps) {
   d.delt = DT;
   d.storage = 80;
   test::NET_SETUP(d);
-  auto node = [&](int32_t x, int32_t y) { return y * nx + x + 1; };
-  for (int32_t y = 0; y < ny; ++y)
-    for (int32_t x = 0; x < nx; ++x) {
-      const int32_t k = node(x, y);
-      if (x + 1 < nx) NET_BRANCH(1, {.from = k, .to = node(x + 1, y), .R = 0.05, .L = 0.5e-3});
-      if (y + 1 < ny) NET_BRANCH(1, {.from = k, .to = node(x, y + 1), .R = 0.05, .L = 0.5e-3});
-      NET_BRANCH(1, {.from = k, .to = 0, .C = 2.0});
-      if (k % 7 == 0) NET_BRANCH(1, {.from = k, .to = 0, .R = 50.0});
-    }
+  test::NET_MESH(1, nx, ny);
   const int32_t a = m + 1, p = m + 4, n = m + 5;
   for (int32_t k = 0; k < 3; ++k)
     g_sources[k] = NET_BRANCH(1, {.from = 0, .to = a + k, .R = 0.05, .L = 0.5e-3, .source = true});

@@ -8,13 +8,7 @@
 
 namespace kavro {
 
-double BRVOLT(int32_t s, int32_t br) {
-  const int32_t f = IEF(br, s);
-  const int32_t t = IET(br, s);
-  const double vf = f == 0 ? 0.0 : VNODE(f, s);
-  const double vt = t == 0 ? 0.0 : VNODE(t, s);
-  return vf - vt;
-}
+double BRVOLT(int32_t s, int32_t br) { return SSNODEVDIFF(s, IEF(br, s), IET(br, s)); }
 
 double GETCBR(int32_t s, int32_t b) { return CBR(b, s); }
 

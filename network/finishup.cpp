@@ -1,7 +1,5 @@
 // FINISHUP: the end of a subsystem's step. The present values that the next
 // step interpolates or compares become its previous-step values.
-#include <cstdlib>
-
 #include "network/netraw.h"
 #include "network/network.h"
 #include "runctl/runctl.h"
@@ -51,20 +49,13 @@ void FINISHUP(SOLCTX& ctx) {
     NETXW06(b, s) = CURINJ(b, s);
   }
 
-  if (NTRFSS(s) >= 1 && NTRF >= 1) {
-    int32_t c = 0;
-    for (int32_t e = 1; e <= NTRF; ++e) {
-      if (std::abs(TRFSS(e)) != s) continue;
-      if (++c > NTRFSS(s)) {
-        WRITE_LIST(6, {"ERROR during solution of transformers!"});
-        WRITE_LIST(6, {"Transformer Subsystem Numbers are mis-aligned!"});
-        ABNORMAL_END(rname, 0);
-      }
+  if (NTRFSS(s) >= 1) {
+    netraw::transformers(s, rname, [](int32_t e) {
       for (int32_t j = 1; j <= NWIND(e); ++j) {
         NETRW02(j, e) = WNDVOLT(j, e) + WNDICORE(j, e);
         WNDHISTOLD(j, e) = WNDHIST(j, e);
       }
-    }
+    });
   }
 }
 

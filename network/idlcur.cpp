@@ -28,7 +28,7 @@ struct Net {
   const double* v;  // VSOL
 };
 
-double volt(const Net& net, int32_t node) { return node == 0 ? 0.0 : net.v[node - 1]; }
+double volt(const Net& net, int32_t node) { return netraw::node_value(net.v, node); }
 
 // The remaining entries 1..len of the list other than k that have node x.
 int32_t others_at(int32_t len, int32_t k, int32_t x, int32_t s) {

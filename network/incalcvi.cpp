@@ -39,21 +39,13 @@ void arrester_energy(int32_t s, int32_t b) {
 
 // Winding currents of the subsystem's transformers at the solution point.
 void windings(int32_t s, double f, bool INTERP, bool ATSTEPSTART, bool ATINSTANT) {
-  int32_t m = 0;
-  auto v_of = [&](int32_t node) { return node == 0 ? 0.0 : VSOL(node); };
-  for (int32_t t = 1; t <= NTRF; ++t) {
-    if (std::abs(TRFSS(t)) != s) continue;
-    if (++m > NTRFSS(s)) {
-      WRITE_LIST(6, {"ERROR during solution of transformers!"});
-      WRITE_LIST(6, {"Transformer Subsystem Numbers are mis-aligned!"});
-      ABNORMAL_END(RNAME34.sub(1, 12), 0);
-    }
+  netraw::transformers(s, RNAME34.sub(1, 12), [&](int32_t t) {
     const int32_t nw = NWIND(t);
     const bool core = TRFSAT(t) == 1;
     for (int32_t i = 1; i <= nw; ++i) {
       double c = 0.0;
       for (int32_t j = 1; j <= nw; ++j)
-        c += TRFYNEW(i, j, t) * (v_of(WNDNODE1(j, t)) - v_of(WNDNODE2(j, t)));
+        c += TRFYNEW(i, j, t) * NODEVDIFF(WNDNODE1(j, t), WNDNODE2(j, t));
       c += ATSTEPSTART ? WNDHISTOLD(i, t) : WNDHIST(i, t);
       if (INTERP) {
         WNDVOLT(i, t) = blend(WNDVOLT(i, t), c, f);
@@ -71,7 +63,7 @@ void windings(int32_t s, double f, bool INTERP, bool ATSTEPSTART, bool ATINSTANT
     }
     if (!ATINSTANT && core)
       for (int32_t k = 1; k <= 23; ++k) NETRW10(k, t) = blend(NETRW09(k, t), NETRW10(k, t), f);
-  }
+  });
 }
 
 // The branch tables of the subsystem being solved.
@@ -126,7 +118,7 @@ void take(const Branches br, double f, double FSTART, const double* vsol) {
     double e = 0.0;
     if (LTEST(br.source[b])) {
       const bool p101 = br.extrapolate && netraw::type101(h);
-      if (!ATSTEPSTART && p101 && !ATINSTANT)
+      if (brrules::evaluates(ATSTEPSTART, ATINSTANT, p101))
         br.ebrd[b] = INTERP ? blend(br.ebrd[b], br.ebr[b], f) : br.ebr[b];
       e = brrules::source(ATSTEPSTART, moved, ATINSTANT, p101, INTERP, br.ebr[b], br.ebrd[b],
                           FSTART);

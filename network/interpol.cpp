@@ -57,8 +57,8 @@ double event_of(int32_t s, int32_t b, int32_t n, double fstart, bool atstepstart
   auto volts = [&](double& vs, double& ve) {
     const netraw::Ends e = netraw::ends(s, b, netraw::col(IEF, s), netraw::col(IET, s), n,
                                         "INTERPOL");
-    vs = (e.f == 0 ? 0.0 : VNODE(e.f, s)) - (e.t == 0 ? 0.0 : VNODE(e.t, s));
-    ve = (e.f == 0 ? 0.0 : VSOL(e.f)) - (e.t == 0 ? 0.0 : VSOL(e.t));
+    vs = SSNODEVDIFF(s, e.f, e.t);
+    ve = NODEVDIFF(e.f, e.t);
   };
   double vs = 0.0, ve = 0.0;
   switch (code) {

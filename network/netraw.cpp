@@ -29,4 +29,10 @@ void bad_node(int32_t s, int32_t br, int32_t node, std::string_view routine) {
   ABNORMAL_END(routine, 0);
 }
 
+void misaligned_transformers(std::string_view routine) {
+  WRITE_LIST(6, {"ERROR during solution of transformers!"});
+  WRITE_LIST(6, {"Transformer Subsystem Numbers are mis-aligned!"});
+  ABNORMAL_END(routine, 0);
+}
+
 }  // namespace kavro::netraw

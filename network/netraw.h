@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -98,6 +99,20 @@ RowLists row_lists(int32_t s);
 [[noreturn]] void bad_bus(int32_t s, int32_t bus, std::string_view routine);
 inline void check_bus(int32_t s, int32_t bus, int32_t n, std::string_view routine) {
   if (static_cast<uint32_t>(bus - 1) >= static_cast<uint32_t>(n)) bad_bus(s, bus, routine);
+}
+
+// Each transformer t of subsystem s (|TRFSS(t)| = s, negated or not) in
+// turn; one more of them than NTRFSS(s) ends the run under the routine's
+// name.
+[[noreturn]] void misaligned_transformers(std::string_view routine);
+template <class F>
+void transformers(int32_t s, std::string_view routine, F&& each) {
+  int32_t m = 0;
+  for (int32_t t = 1; t <= NTRF; ++t) {
+    if (std::abs(TRFSS(t)) != s) continue;
+    if (++m > NTRFSS(s)) misaligned_transformers(routine);
+    each(t);
+  }
 }
 
 // The branch whose device header lies at STORI position h belongs to a

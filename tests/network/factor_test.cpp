@@ -54,6 +54,18 @@ void ConvertDiagonal(int32_t s) {
   }
 }
 
+// A fresh engine holding net in subsystems 1 to `subsystems`, each diagonal
+// converted as on the first step, past the ground test of time zero.
+void Install(const RandomNet& net, int32_t subsystems = 1) {
+  ENGINE_RESET();
+  NET_SETUP({.nodes = net.n,
+             .subsystems = subsystems,
+             .branches = static_cast<int32_t>(net.branches.size())});
+  NSTEP = 1;
+  for (int32_t s = 1; s <= subsystems; ++s) Build(s, net);
+  for (int32_t s = 1; s <= subsystems; ++s) ConvertDiagonal(s);
+}
+
 // The nodal matrix assembled from the branch list and the present switch
 // conductances, row-major.
 std::vector<double> Assemble(int32_t s) {
@@ -199,13 +211,8 @@ class FactorTest : public NetTest {
 TEST_F(FactorTest, FactorsAndSubstitutionMatchADenseSolve) {
   std::mt19937 rng(11);
   for (int trial = 0; trial < 40; ++trial) {
-    ENGINE_RESET();
     const int32_t n = 2 + static_cast<int32_t>(rng() % 40);
-    const RandomNet net = MakeRandomNet(rng, n, 1 + static_cast<int32_t>(rng() % 6));
-    NET_SETUP({.nodes = n, .branches = static_cast<int32_t>(net.branches.size())});
-    NSTEP = 1;
-    Build(1, net);
-    ConvertDiagonal(1);
+    Install(MakeRandomNet(rng, n, 1 + static_cast<int32_t>(rng() % 6)));
     for (int32_t j = 1; j <= n; j += 3) CURINJ(j, 1) = 0.25;
     for (int round = 0; round < 3; ++round) {
       SOLCTX ctx = Ctx(1);
@@ -238,13 +245,8 @@ TEST_F(FactorTest, PartialRefactoringGivesTheFactorsOfAFullOneExactly) {
   // After random switchings, each refactoring from MXINV reproduces the
   // elimination over the working matrix itself.
   for (int trial = 0; trial < 30; ++trial) {
-    ENGINE_RESET();
     const int32_t n = 3 + static_cast<int32_t>(rng() % 45);
-    const RandomNet net = MakeRandomNet(rng, n, 2 + static_cast<int32_t>(rng() % 6));
-    NET_SETUP({.nodes = n, .branches = static_cast<int32_t>(net.branches.size())});
-    NSTEP = 1;
-    Build(1, net);
-    ConvertDiagonal(1);
+    Install(MakeRandomNet(rng, n, 2 + static_cast<int32_t>(rng() % 6)));
     SOLCTX ctx = Ctx(1);
     ITRIANG(ctx);
     for (int round = 0; round < 6; ++round) {
@@ -259,15 +261,8 @@ TEST_F(FactorTest, PartialRefactoringGivesTheFactorsOfAFullOneExactly) {
   }
   // Full and partial factorings of identical networks in two subsystems.
   for (int trial = 0; trial < 20; ++trial) {
-    ENGINE_RESET();
     const int32_t n = 3 + static_cast<int32_t>(rng() % 45);
-    const RandomNet net = MakeRandomNet(rng, n, 3 + static_cast<int32_t>(rng() % 5));
-    NET_SETUP({.nodes = n, .subsystems = 2, .branches = static_cast<int32_t>(net.branches.size())});
-    NSTEP = 1;
-    Build(1, net);
-    Build(2, net);
-    ConvertDiagonal(1);
-    ConvertDiagonal(2);
+    Install(MakeRandomNet(rng, n, 3 + static_cast<int32_t>(rng() % 5)), 2);
     SOLCTX one = Ctx(1), two = Ctx(2);
     ITRIANG(one);
     std::mt19937 pick(trial);

@@ -91,6 +91,18 @@ int32_t NET_BRANCH(int32_t s, const NetBranch& b) {
   return br;
 }
 
+void NET_MESH(int32_t s, int32_t nx, int32_t ny) {
+  auto node = [&](int32_t x, int32_t y) { return y * nx + x + 1; };
+  for (int32_t y = 0; y < ny; ++y)
+    for (int32_t x = 0; x < nx; ++x) {
+      const int32_t k = node(x, y);
+      if (x + 1 < nx) NET_BRANCH(s, {.from = k, .to = node(x + 1, y), .R = 0.05, .L = 0.5e-3});
+      if (y + 1 < ny) NET_BRANCH(s, {.from = k, .to = node(x, y + 1), .R = 0.05, .L = 0.5e-3});
+      NET_BRANCH(s, {.from = k, .to = 0, .C = 2.0});
+      if (k % 7 == 0) NET_BRANCH(s, {.from = k, .to = 0, .R = 50.0});
+    }
+}
+
 void NET_ARRESTER(int32_t s, int32_t b, int32_t P, int32_t h, const NetArrester& a) {
   const int32_t n = static_cast<int32_t>(a.g.size());
   for (int32_t g = 0; g < n; ++g) {
@@ -176,12 +188,10 @@ void NET_STEP(const std::function<void()>& dynamics) {
 
 std::size_t NET_MEMORY() {
   std::size_t bytes = 0;
-  FOR_EACH_ENGINE_ARRAY([&](auto& a, AllocGroup, ClearRule) {
-    bytes += a.size() * sizeof(typename std::remove_reference_t<decltype(a)>::value_type);
-  });
   auto add = [&](auto& a) {
     bytes += a.size() * sizeof(typename std::remove_reference_t<decltype(a)>::value_type);
   };
+  FOR_EACH_ENGINE_ARRAY([&](auto& a, AllocGroup, ClearRule) { add(a); });
   add(TRIMAT_ALL);
   add(GM_ALL);
   add(SPARS_ALL);

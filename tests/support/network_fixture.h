@@ -56,6 +56,11 @@ void NET_SETUP(const NetDims& dims, int32_t steps = 1000000);
 // entries of a two-node branch, switches listed. Raises NBUS(s) to the branch's nodes. Returns the branch number.
 int32_t NET_BRANCH(int32_t s, const NetBranch& b);
 
+// An nx by ny grid of R-L branches (0.05 ohm, 0.5 mH) on nodes 1 to nx ny of
+// subsystem s, row after row, each node with 2 uF to ground and every
+// seventh a 50 ohm load to ground.
+void NET_MESH(int32_t s, int32_t nx, int32_t ny);
+
 // An arrester on switch branch b of subsystem s, as a model registers one
 // before the first solution: its characteristic in STOR from position P
 // (the conductances and series voltages of its N segments, then the N + 1
