@@ -171,4 +171,15 @@ void FREE_SSMAT(int32_t& status) {
   FREE_GMATS(status);
 }
 
+void GM_DIAGONAL_TO_SUMS(int32_t s) {
+  const int32_t n = NBUS(s);
+  const View2<double> g = GET_GM(s);
+  for (int32_t i = 1; i <= n; ++i) {
+    RUNRW01(i, s) = g(i, i);
+    double sum = 0.0;
+    for (int32_t j = 1; j <= n; ++j) sum += g(j, i);
+    g(i, i) = sum;
+  }
+}
+
 }  // namespace kavro

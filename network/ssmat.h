@@ -71,6 +71,12 @@ inline void GET_TRIMAT(int32_t s, View2<double>& view) { view = GET_TRIMAT(s); }
 inline void GET_SPARS(int32_t s, View2<int8_t>& view) { view = GET_SPARS(s); }
 inline void GET_FILLMASK(int32_t s, View2<int8_t>& view) { view = GET_FILLMASK(s); }
 
+// From the first step of a run from the case files on, the diagonal of
+// subsystem s's stored conductance matrix holds the total conductance at its
+// node (the sum of its column) instead of the conductance to ground, which
+// RUNRW01 keeps.
+void GM_DIAGONAL_TO_SUMS(int32_t s);
+
 // Subsystem s's block in the per-subsystem mode; none (nullptr) in the global
 // mode, before allocation or for a subsystem outside the table.
 SsBlock* GET_SSBLOCK(int32_t s);

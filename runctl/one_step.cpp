@@ -27,21 +27,6 @@ void reset_case_counters() {
   reset_transfer_pointers();
 }
 
-// From the first step of a run from the case files on, the diagonal of each
-// stored conductance matrix holds the total conductance at its node (the sum
-// of its column) instead of the conductance to ground, which RUNRW01 keeps.
-void diagonal_to_column_sums() {
-  for (int32_t s = 1; s <= NSS; ++s) {
-    const int32_t n = NBUS(s);
-    View2<double> g = GET_GM(s);
-    for (int32_t i = 1; i <= n; ++i) {
-      RUNRW01(i, s) = g(i, i);
-      double sum = 0.0;
-      for (int32_t j = 1; j <= n; ++j) sum += g(j, i);
-      g(i, i) = sum;
-    }
-  }
-}
 
 }  // namespace
 
@@ -82,7 +67,8 @@ void ONE_STEP() {
   CHKTXFRS();
   LASTRUN = LVAL(NRUN == NRUNS);
   if (NSS > 0) {
-    if (LTEST(FIRSTSTEP)) diagonal_to_column_sums();
+    if (LTEST(FIRSTSTEP))
+      for (int32_t s = 1; s <= NSS; ++s) GM_DIAGONAL_TO_SUMS(s);
     NETSOLVE();
   }
   NETIV01 = LTRUE;

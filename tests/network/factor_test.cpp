@@ -43,17 +43,6 @@ void Build(int32_t s, const RandomNet& net) {
   for (int32_t k = 1; k <= NSWBR(s); ++k) SWBR_SETUP(s, SWBRNO(k, s), 0.5, 1.0E3, 0.0, 0.0, "TEST");
 }
 
-// The diagonal of the stored matrix becomes the node's total conductance, as
-// on the first step of a run.
-void ConvertDiagonal(int32_t s) {
-  const View2<double> g = GET_GM(s);
-  for (int32_t i = 1; i <= NBUS(s); ++i) {
-    double sum = 0.0;
-    for (int32_t j = 1; j <= NBUS(s); ++j) sum += g(j, i);
-    g(i, i) = sum;
-  }
-}
-
 // A fresh engine holding net in subsystems 1 to `subsystems`, each diagonal
 // converted as on the first step, past the ground test of time zero.
 void Install(const RandomNet& net, int32_t subsystems = 1) {
@@ -63,7 +52,7 @@ void Install(const RandomNet& net, int32_t subsystems = 1) {
              .branches = static_cast<int32_t>(net.branches.size())});
   NSTEP = 1;
   for (int32_t s = 1; s <= subsystems; ++s) Build(s, net);
-  for (int32_t s = 1; s <= subsystems; ++s) ConvertDiagonal(s);
+  for (int32_t s = 1; s <= subsystems; ++s) GM_DIAGONAL_TO_SUMS(s);
 }
 
 // The nodal matrix assembled from the branch list and the present switch

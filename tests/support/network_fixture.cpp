@@ -168,15 +168,7 @@ void NET_STEP(const std::function<void()>& dynamics) {
   if (dynamics) dynamics();
   if (NSS > 0) {
     if (LTEST(FIRSTSTEP))
-      for (int32_t s = 1; s <= NSS; ++s) {
-        const View2<double> g = GET_GM(s);
-        for (int32_t i = 1; i <= NBUS(s); ++i) {
-          RUNRW01(i, s) = g(i, i);
-          double sum = 0.0;
-          for (int32_t j = 1; j <= NBUS(s); ++j) sum += g(j, i);
-          g(i, i) = sum;
-        }
-      }
+      for (int32_t s = 1; s <= NSS; ++s) GM_DIAGONAL_TO_SUMS(s);
     NETSOLVE();
   }
   NETIV01 = LTRUE;
