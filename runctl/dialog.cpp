@@ -6,7 +6,7 @@
 
 #include "casefiles/casefiles.h"
 #include "runctl/dialog.h"
-#include "runctl/runstate.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string_view>
 
-#include "runctl/hostlink.h"
+#include "storage/hostlink.h"
 
 namespace kavro {
 

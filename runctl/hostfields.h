@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runctl/hostlink.h"
+#include "storage/hostlink.h"
 #include "storage/fixedtext.h"
 
 namespace kavro {

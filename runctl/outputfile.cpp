@@ -8,7 +8,7 @@
 
 #include "casefiles/casefiles.h"
 #include "runctl/outfiles.h"
-#include "runctl/runstate.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -2,7 +2,7 @@
 // run's steps has been made.
 #include "casefiles/casefiles.h"
 #include "runctl/dialog.h"
-#include "runctl/runstate.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

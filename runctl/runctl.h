@@ -2,14 +2,14 @@
 // link, output-channel files, console dialogue, the study case.
 #pragma once
 
-#include "runctl/bindings.h"
+#include "storage/bindings.h"
 #include "runctl/dialog.h"
 #include "runctl/engine.h"
 #include "runctl/exchange.h"
 #include "runctl/hostcmds.h"
-#include "runctl/hostlink.h"
+#include "storage/hostlink.h"
 #include "runctl/hoststate.h"
 #include "runctl/outfiles.h"
 #include "runctl/program.h"
-#include "runctl/runstate.h"
+#include "storage/runstate.h"
 #include "runctl/studycase.h"

@@ -1,7 +1,7 @@
 // The run settings before the host's start-up messages or the console
 // dialogue set them.
 #include "casefiles/casefiles.h"
-#include "runctl/runstate.h"
+#include "storage/runstate.h"
 #include "storage/dims.h"
 
 namespace kavro {

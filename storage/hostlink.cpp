@@ -1,9 +1,9 @@
-#include "runctl/hostlink.h"
+#include "storage/hostlink.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "runctl/bindings.h"
+#include "storage/bindings.h"
 #include "storage/state.h"
 
 namespace kavro {

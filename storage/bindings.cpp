@@ -1,4 +1,4 @@
-#include "runctl/bindings.h"
+#include "storage/bindings.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "runctl/runstate.h"
+#include "storage/runstate.h"
 
 #include "storage/state.h"
 
