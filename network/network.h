@@ -8,4 +8,3 @@
 #include "network/services.h"
 #include "network/solctx.h"
 #include "network/solver.h"
-#include "network/ssmat.h"

@@ -21,3 +21,6 @@
 #include "storage/harmonics.h"
 #include "storage/stochecks.h"
 #include "storage/argchecks.h"
+#include "storage/parameters.h"
+#include "storage/linestate.h"
+#include "storage/ssmat.h"
