@@ -1,0 +1,5 @@
+// Rotating machines.
+#pragma once
+
+#include "machines/induction.h"
+#include "machines/park.h"

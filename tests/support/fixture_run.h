@@ -1,0 +1,21 @@
+// A fixture case run through the time-step loop of the run control, as a
+// run from the case files of the steps that NET_SETUP sized: the four parts
+// of the case are the caller's, the storage checks and the network solution
+// are the engine's. Free of the test framework.
+#pragma once
+
+#include <functional>
+
+namespace kavro::test {
+
+struct CaseParts {
+  std::function<void()> dyni;  // the initialisation of the dynamics part
+  std::function<void()> dyn;   // the dynamics part, every step
+  std::function<void()> out;   // the output part, every step
+};
+
+// Runs the case; returns -1 when the run went to its end, else the status
+// with which the engine ended it.
+int RUN_FIXTURE(const CaseParts& parts);
+
+}  // namespace kavro::test
