@@ -22,6 +22,15 @@ int32_t ALLOC_STORX();   // model state and transfer storage
 int32_t ALLOC_BRCH3();   // solver and transformer work areas
 int32_t ALLOC_RTC();     // run-time constants and two transformer work matrices
 
+// The most entries that one count of start-up command 17, or the product of
+// the point count with a per-node count (branches, winding pairs, line-end
+// pairs), may ask of the monitor tables. A host shows a few hundred monitored
+// values; at this bound the eight tables together take at most 29 MiB (28
+// bytes a bus, 28 a point, 12 a branch entry, 24 a winding-pair or line-end
+// entry, each of the last three per point), so that one message cannot take
+// the machine's memory.
+inline constexpr int32_t MONTAB_MAX_ENTRIES = 262144;
+
 // The host's monitor tables, sized by the five counts of start-up command 17
 // (buses, points, branches, winding pairs and line-end pairs). Stores the
 // counts in RUNIV01..RUNIV05 and the extents (each at least 1) in ND50 and
