@@ -77,6 +77,7 @@ void read_time_step(const Text72& line) {
     WRITE_LIST(OUTUNIT, {"ERROR: Undefined, Zero or Negative time-step"});
     ABNORMAL_END(RNAME, 1);
   }
+  CHKTIMESTEP(RNAME, 1);
 }
 
 // Scans the whole case once, page files and line sections included, then
