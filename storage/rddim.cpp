@@ -150,6 +150,12 @@ void RDDIM() {
 
   if (NRUN == 1) {
     if (from_case) scan_case();
+    // The storage of the working dimensions must fit the memory before any
+    // of it is allocated (and zero-filled).
+    if (!LTEST(STOARR.ALLOCATED)) {
+      SET_WORKDIMS();
+      CHKMEMORY(RNAME, 2);
+    }
     int32_t fail = 0;
     ALLOC_ALL(fail);
     int32_t status = 0;
