@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 
 #include "dims_cases.h"
-#include "network/network.h"
+#include "storage/ssmat.h"
 
 namespace kavro::test {
 namespace {

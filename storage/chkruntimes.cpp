@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/storage.h"
 
