@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/storptrs.h"
 

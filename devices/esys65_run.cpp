@@ -4,7 +4,7 @@
 #include <numbers>
 #include <span>
 
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "devices/esys65.h"
 #include "storage/argchecks.h"
 #include "storage/arrays.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "casefiles/parameters.h"
-#include "network/ssmat.h"
+#include "storage/parameters.h"
+#include "storage/ssmat.h"
 #include "storage/arrays.h"
 #include "storage/fmtio.h"
 #include "storage/messages.h"

@@ -1,6 +1,6 @@
 // TBREAK, TBREAK2 and TFAULT: breaker and fault commands from switching
 // times, one-shot or cyclic.
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "devices/faults.h"
 #include "storage/fmtio.h"
 #include "storage/messages.h"

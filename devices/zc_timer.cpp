@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "devices/faults.h"
 #include "storage/runstate.h"
 #include "storage/storptrs.h"

@@ -46,8 +46,8 @@ struct StateCase {
   int32_t new_code;
   double force;      // ISWFORCE
   double branch_r;   // BRANCH_R
-  bool interpolate;
-  const char* notice;  // console text
+  bool interpolate = true;
+  const char* notice = nullptr;  // console text
 };
 
 TEST_F(BreakerTest, StateTable) {
@@ -375,7 +375,9 @@ TEST_F(BreakerTest, ChoppingAnInductiveLoad) {
     MODEL_STEP([&] {
       EBR(1, 1) = Em * std::cos(W60 * TIME);
       BREAKER(1, 2, 1.0E-3, roff, ic, 0, TIME < trip || TIME >= reclose ? 1 : 0);
-      if (TIME >= reclose) EXPECT_FALSE(LTEST(OPENBR(2, 1))) << TIME;
+      if (TIME >= reclose) {
+        EXPECT_FALSE(LTEST(OPENBR(2, 1))) << TIME;
+      }
     });
     if (was_open && TIME < reclose) {
       peak = std::max(peak, std::fabs(VNODE(2, 1)));

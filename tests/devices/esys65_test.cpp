@@ -451,13 +451,21 @@ TEST_F(Esys65Test, ModeChangesKeepTheEmfContinuous) {
       Esys65Out o;
       MODEL_STEP([&] { o = ESYS65_STEP(ls.d, r); });
       ASSERT_TRUE(std::isfinite(o.mag));
-      if (r.mode == 2 && after++ == 0) EXPECT_EQ(o.mag, last);  // the switch step
-      if (after > 0) EXPECT_LT(std::fabs(o.mag - last), 1.0E-3);
+      if (r.mode == 2 && after++ == 0) {  // the switch step
+        EXPECT_EQ(o.mag, last);
+      }
+      if (after > 0) {
+        EXPECT_LT(std::fabs(o.mag - last), 1.0E-3);
+      }
       // Without integration the controller holds the value it took over.
-      if (tiv == 0.0) EXPECT_EQ(o.mag, 1.0);
+      if (tiv == 0.0) {
+        EXPECT_EQ(o.mag, 1.0);
+      }
       last = o.mag;
     }
-    if (tiv > 0.0) EXPECT_GT(last, 1.01);  // it has taken up the drop
+    if (tiv > 0.0) {  // it has taken up the drop
+      EXPECT_GT(last, 1.01);
+    }
   }
 }
 
