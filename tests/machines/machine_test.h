@@ -25,8 +25,10 @@ class MachineTest : public EngineTest {
   SyncmInitArgs init;
   SyncMachineArgs args;
   SyncMachineResults res;
-  // Called in the dynamics part before the machine, and in the output part.
+  // Called in the dynamics part just before and just after the machine, and
+  // in the output part.
   std::function<void()> before;
+  std::function<void()> behind;
   std::function<void()> after;
   // Set-up in place of SYNCM_INIT(init) (for the tests of the set-up's
   // failures and of other callers).
@@ -58,6 +60,7 @@ class MachineTest : public EngineTest {
         MACHINE_BUS_STEP(bus);
         if (before) before();
         SYNC_MACHINE(args, res);
+        if (behind) behind();
       } else if (e == Entry::OUT) {
         if (after) after();
       }
