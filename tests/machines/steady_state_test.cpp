@@ -37,16 +37,26 @@ TEST_F(SteadyStateTest, LoadedMachineKeepsItsLoadFlow) {
 
   args.Release = 1;
   args.Ef = Ef;
-  double worst[5] = {};
+  // The d/q currents of the block stay those of the load flow: id, ifd and
+  // iq in amplitude (currents into the machine).
+  init.Monitor = {syncm::ID, syncm::IFD, syncm::IQ, syncm::THETA, 1, 1};
+  const double Iq = std::abs(I) * std::cos(delta - std::arg(I));
+  const double dq[3] = {-std::sqrt(2.0) * Id, std::sqrt(2.0) * Ef / (Xd - 0.163),
+                        std::sqrt(2.0) * Iq};
+  double worst[5] = {}, worst_dq = 0.0;
   after = [&] {
     const double got[5] = {res.LoadAngle, res.Ef0, res.Te, res.P, res.Q};
     const double want[5] = {delta, Ef, Te, P * Sb, Q * Sb};
     for (int k = 0; k < 5; ++k)
       worst[k] = std::max(worst[k], std::fabs(got[k] - want[k]) / std::fabs(want[k]));
+    for (int k = 0; k < 3; ++k)
+      worst_dq = std::max(worst_dq, std::fabs(res.Mon[static_cast<size_t>(k)] / dq[k] - 1.0));
     ASSERT_EQ(res.MachineOn, 1);
+    ASSERT_EQ(res.Mon[3], res.Theta);
   };
   ASSERT_EQ(Run(), -1) << Console();
   for (int k = 0; k < 5; ++k) EXPECT_LT(worst[k], 1.0E-3) << "quantity " << k;
+  EXPECT_LT(worst_dq, 1.0E-3);
 }
 
 }  // namespace
