@@ -327,3 +327,34 @@ TEST_F(TimeStepTest, FreeRotorNeedsInertia) {
 
 }  // namespace
 }  // namespace kavro::test
+
+namespace kavro::test {
+namespace {
+
+TEST_F(TimeStepTest, ReleaseOnTheFirstStepStartsFromTheSetUpOrFromZero) {
+  for (const int32_t zero : {0, 1}) {
+    SCOPED_TRACE(zero);
+    ENGINE_RESET();
+    Build({.steps = 2, .V = 1.04, .theta = 0.75});
+    init.Monitor = {syncm::ID, syncm::IFD, syncm::IQ, syncm::THETA, syncm::SRC_ON, syncm::RELEASED_AT_START};
+    args.Release = 1;
+    args.ZeroInit = zero;
+    std::vector<SyncMachineResults> seen;
+    after = [&] { seen.push_back(res); };
+    ASSERT_EQ(Run(), -1) << Console();
+    const SyncMachineResults& r = seen.front();
+    EXPECT_EQ(r.MachineOn, 1);
+    EXPECT_EQ(r.Mon[4], 0.0);  // no start-up source
+    EXPECT_EQ(r.Mon[5], 1.0);
+    // One step from the set-up's field current, or from none.
+    const double ifd = std::sqrt(2.0) * 1.04 / (1.014 - 0.163);
+    if (zero == 0)
+      EXPECT_NEAR(r.Mon[1], ifd, 1.0E-3 * ifd);
+    else
+      EXPECT_LT(std::fabs(r.Mon[1]), 1.0E-2 * ifd);
+    EXPECT_NEAR(r.Mon[3], std::fmod(0.75 + M_PI + MACHINE_W * DELT, 2.0 * M_PI), 1.0E-12);
+  }
+}
+
+}  // namespace
+}  // namespace kavro::test
