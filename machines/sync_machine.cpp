@@ -8,16 +8,16 @@
 #include <cmath>
 #include <span>
 
-#include "casefiles/parameters.h"
 #include "machines/machines.h"
 #include "machines/syncm_block.h"
-#include "network/brvalues.h"
 #include "network/services.h"
+#include "storage/argchecks.h"
 #include "storage/arrays.h"
 #include "storage/fmtio.h"
 #include "storage/harmonics.h"
 #include "storage/messages.h"
 #include "storage/numeric.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/storptrs.h"
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <span>
 
-#include "casefiles/parameters.h"
 #include "machines/machines.h"
 #include "machines/syncm_block.h"
 #include "storage/messages.h"
 #include "storage/numeric.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/storptrs.h"
 

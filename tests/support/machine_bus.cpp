@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "casefiles/parameters.h"
 #include "network/network.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/storage.h"
 #include "support/network_fixture.h"
