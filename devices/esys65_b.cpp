@@ -1,16 +1,17 @@
 // ESYS65_B: set-up of the three-phase source behind impedance.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <span>
 #include <string_view>
 
-#include "storage/parameters.h"
 #include "devices/esys65.h"
 #include "storage/argchecks.h"
 #include "storage/arrays.h"
 #include "storage/harmonics.h"
 #include "storage/messages.h"
 #include "storage/numeric.h"
+#include "storage/parameters.h"
 #include "storage/storptrs.h"
 
 namespace kavro {

@@ -4,11 +4,11 @@
 #include <numbers>
 #include <span>
 
-#include "storage/parameters.h"
 #include "devices/esys65.h"
 #include "storage/argchecks.h"
 #include "storage/arrays.h"
 #include "storage/numeric.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/storptrs.h"
 

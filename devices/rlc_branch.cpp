@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "storage/parameters.h"
-#include "storage/ssmat.h"
 #include "storage/arrays.h"
 #include "storage/fmtio.h"
 #include "storage/messages.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
+#include "storage/ssmat.h"
 
 namespace kavro {
 

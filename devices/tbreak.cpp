@@ -1,9 +1,9 @@
 // TBREAK, TBREAK2 and TFAULT: breaker and fault commands from switching
 // times, one-shot or cyclic.
-#include "storage/parameters.h"
 #include "devices/faults.h"
 #include "storage/fmtio.h"
 #include "storage/messages.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/storptrs.h"
 

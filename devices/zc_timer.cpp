@@ -3,8 +3,8 @@
 #include <array>
 #include <span>
 
-#include "storage/parameters.h"
 #include "devices/faults.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/storptrs.h"
 
