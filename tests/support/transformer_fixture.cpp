@@ -11,10 +11,11 @@
 
 namespace kavro::test {
 
-int TRF_READ(const std::string& records, int32_t base, const std::string& name) {
+int TRF_READ(const std::string& records, int32_t base, const std::string& name,
+             const std::string& end) {
   {
     std::ofstream f(name, std::ios::binary);
-    f << "TRANSFORMERS:\n" << records << "ENDPAGE\n";
+    f << "TRANSFORMERS:\n" << records << end;
   }
   DATAFILE = name;
   MAPUNIT = UNIT_STACK_BASE;

@@ -11,11 +11,12 @@
 namespace kavro::test {
 
 // Writes `records` (the lines after the key) as the TRANSFORMERS: section of
-// the data file `name` in the working folder, followed by ENDPAGE, and
+// the data file `name` in the working folder, followed by `end`, and
 // reads it with DSMINT at the key, with node base `base` (0: the page nodes
 // are the subsystem's nodes). Returns the engine's exit status, or -1 when
 // the section was read (CURLINE then holds the key that ended it).
-int TRF_READ(const std::string& records, int32_t base = 0, const std::string& name = "trf.dta");
+int TRF_READ(const std::string& records, int32_t base = 0, const std::string& name = "trf.dta",
+             const std::string& end = "ENDPAGE\n");
 
 // A source branch from ground to node `node` of subsystem s behind the
 // resistance r (ohm), to be driven by SINE_SET; returns the branch.
