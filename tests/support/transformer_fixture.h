@@ -7,6 +7,8 @@
 #include <complex>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kavro::test {
 
@@ -18,6 +20,12 @@ namespace kavro::test {
 int TRF_READ(const std::string& records, int32_t base = 0, const std::string& name = "trf.dta",
              const std::string& end = "ENDPAGE\n");
 
+// Declares a transformer of subsystem 1 whose windings join the node pairs
+// (first, second) of `windings`, with data that its model's set-up then
+// replaces; NBUS(1) is raised to its nodes as a mapped page would. Returns
+// the engine's exit status, or -1 when the record was read.
+int TRF_DECLARE(const std::vector<std::pair<int32_t, int32_t>>& windings);
+
 // A source branch from ground to node `node` of subsystem s behind the
 // resistance r (ohm), to be driven by SINE_SET; returns the branch.
 int32_t SINE_SOURCE(int32_t s, int32_t node, double r);
@@ -25,20 +33,19 @@ int32_t SINE_SOURCE(int32_t s, int32_t node, double r);
 // amp sin(omega TIME + phase), as a source model does every step.
 void SINE_SET(int32_t s, int32_t br, double amp, double omega, double phase);
 
-// The fundamental of a waveform sampled at t_n = t0 + n dt over a whole
-// number of its periods: x(t) ~ Re(P e^(j omega t)) with P the phasor
-// (amplitude and phase).
+// The fundamental of a sampled waveform over a whole number of its periods:
+// the least-squares fit of x(t) = a + b t + Re(P e^(j omega t)), so that an
+// offset, and one that drifts slowly, stays out of the phasor P.
 class Fundamental {
  public:
   explicit Fundamental(double omega) : omega_(omega) {}
   void add(double t, double x);
   std::complex<double> phasor() const;
-  int samples() const { return n_; }
+  int samples() const { return static_cast<int>(x_.size()); }
 
  private:
   double omega_;
-  std::complex<double> sum_{};
-  int n_ = 0;
+  std::vector<double> t_, x_;
 };
 
 }  // namespace kavro::test
