@@ -12,6 +12,21 @@
 
 namespace kavro::test {
 
+// The study case's transformer data: three single-phase units of a third
+// of 120 MVA, 13.8 kV / 230/sqrt(3) kV, and the saturable branch on their
+// 13.8 kV side; the time step of the case.
+namespace study {
+constexpr double MVA = 39.99999999999996;
+constexpr double F = 60.0;
+constexpr double V1 = 13.8;
+constexpr double V2 = 132.79056191361397;
+constexpr double X = 0.005;    // leakage, per unit
+constexpr double IM = 2.0;     // magnetising current, percent
+constexpr double XA = 0.2;     // air-core reactance of the saturable branch, per unit
+constexpr double KNEE = 1.17;  // per unit of rated voltage
+constexpr double DT = 50.0E-6;
+}  // namespace study
+
 // Writes `records` (the lines after the key) as the TRANSFORMERS: section of
 // the data file `name` in the working folder, followed by `end`, and
 // reads it with DSMINT at the key, with node base `base` (0: the page nodes

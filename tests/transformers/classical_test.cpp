@@ -18,6 +18,7 @@
 #include "network/network.h"
 #include "storage/runstate.h"
 #include "storage/storage.h"
+#include "support/component_end.h"
 #include "support/console_text.h"
 #include "support/engine_test.h"
 #include "support/network_fixture.h"
@@ -30,13 +31,13 @@ namespace {
 using cplx = std::complex<double>;
 
 // The study case's units.
-constexpr double MVA = 39.99999999999996;
-constexpr double F = 60.0;
-constexpr double V1 = 13.8;
-constexpr double V2 = 132.79056191361397;
-constexpr double X = 0.005;
-constexpr double IM = 2.0;
-constexpr double DT = 50.0E-6;
+using study::DT;
+using study::F;
+using study::IM;
+using study::MVA;
+using study::V1;
+using study::V2;
+using study::X;
 const double W = 2.0 * std::numbers::pi * F;
 const double WARP = std::tan(W * DT / 2.0) / (W * DT / 2.0);
 
@@ -393,12 +394,7 @@ TEST_F(ModelEdgeTest, AutotransformerRunTimeConstants) {
 // under which the run ends.
 TEST_F(ModelEdgeTest, RatingsChecks) {
   const double vl = 115.0;
-  struct Case {
-    const char* what;
-    std::function<void()> call;
-    const char* text;
-    const char* name;
-  } cases[] = {
+  const ComponentEnd cases[] = {
       {"HV side at 1.02 V_L passes", [&] { AUTO_TF_2WDG(1, 1, 100.0, F, 0.1, 0.0, 1.02 * vl, vl, IM); },
        nullptr, nullptr},
       {"HV side below 1.02 V_L",
@@ -439,24 +435,15 @@ TEST_F(ModelEdgeTest, RatingsChecks) {
        [] { TF_4WDG_LK(3, 1, MVA, F, 0.1, 0.1, 0.1, 1e-20, 1e-20, 1e-20, 0.0, V1, V1, V1, V1, IM); },
        "Unrealisable Transformer Leakage Values", "TF_4WDG"},
   };
-  for (const Case& c : cases) {
+  for (const ComponentEnd& c : cases) {
     Net(8);
     ASSERT_EQ(TRF_DECLARE({{1, 2}, {2, 0}}), -1);
     ASSERT_EQ(TRF_DECLARE({{3, 0}, {4, 5}, {5, 0}}), -1);
     ASSERT_EQ(TRF_DECLARE({{1, 0}, {6, 0}, {7, 0}, {8, 0}}), -1);
     ClearConsole();
-    CMPID1 = 2;
-    CMPID2 = 604081087;
+    SETCOMPID(2, 604081087);
     const int status = ExitStatus(c.call);
-    if (c.text == nullptr) {
-      EXPECT_EQ(status, -1) << c.what << "\n" << Console();
-      continue;
-    }
-    EXPECT_EQ(status, 0) << c.what;
-    const std::vector<std::string> lines = ConsoleLines();
-    EXPECT_TRUE(HasLine(lines, std::string(" ") + c.text + "[ 2 : 604081087 ]"))
-        << c.what << "\n" << Console();
-    EXPECT_TRUE(HasLine(lines, AbortLine(c.name))) << c.what << "\n" << Console();
+    ExpectComponentEnd(c, status, Console(), 2, 604081087);
   }
 }
 
