@@ -2,7 +2,7 @@
 // clears NODECUR, then enters the transformer windings: each winding's
 // history current from its voltage and current of the last solution,
 // injected (with a core model's correction current) at its two nodes.
-#include "network/coremodel.h"
+#include "network/modelcalls.h"
 #include "network/netraw.h"
 #include "network/network.h"
 #include "storage/runstate.h"
@@ -19,6 +19,18 @@ const Text34 RNAME34("DSMDYN");
   WRITE_LIST(OUTUNIT, {"ERROR: Winding ", j, " of transformer ", e, " ends at node ", node, ","});
   WRITE_LIST(OUTUNIT, {"outside the ", n, " nodes of subsystem ", s});
   ABNORMAL_END(RNAME34.sub(1, 12), 0);
+}
+
+// The core model of transformer e, which the build may lack.
+void core_update(SOLCTX& ctx, int32_t e) {
+  if (NET_MODELS().UMEC_DYN != nullptr) {
+    NET_MODELS().UMEC_DYN(ctx, e);
+    return;
+  }
+  WRITE_LIST(OUTUNIT, {"ERROR: Transformer # ", e, " of subsystem ", ctx.ISUB,
+                       " has a magnetic-core model,"});
+  WRITE_LIST(OUTUNIT, {"which this build does not provide."});
+  ABNORMAL_END("UMEC_DYN", 0);
 }
 
 }  // namespace
@@ -44,7 +56,7 @@ void DSMDYN(SOLCTX& ctx) {
                    netraw::node_value(vnode, WNDNODE2(j, e));
       WNDVOLD(j) = WNDVOLT(j, e);
     }
-    if (TRFSAT(e) == 1) UMEC_DYN(ctx, e);
+    if (TRFSAT(e) == 1) core_update(ctx, e);
     for (int32_t j = 1; j <= nw; ++j) {
       double h = 0.0;
       for (int32_t k = 1; k <= nw; ++k)

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "casefiles/parameters.h"
-#include "network/ssmat.h"
+#include "storage/parameters.h"
+#include "storage/ssmat.h"
 #include "storage/storage.h"
 #include "transformers/trfwork.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "network/ssmat.h"
+#include "storage/ssmat.h"
 #include "storage/storage.h"
 
 namespace kavro::trfwork {

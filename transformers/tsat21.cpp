@@ -8,7 +8,7 @@
 #include <span>
 
 #include "controls/limitval.h"
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "network/network.h"
 #include "storage/runstate.h"
 #include "storage/storage.h"

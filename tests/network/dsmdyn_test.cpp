@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "net_test.h"
-#include "network/coremodel.h"
+#include "network/modelcalls.h"
 #include "support/console_text.h"
 
 namespace kavro::test {
@@ -105,13 +105,14 @@ TEST_F(DsmdynTest, CoreModelCorrectionJoinsTheInjection) {
   SetUp();
   Transformer(1, -1, 1, 0, 2, 3, Y, H, {0.0, 0.0});
   TRFSAT(1) = 1;
-  REGISTER_UMEC_DYN([](SOLCTX&, int32_t e) {
+  NetModelCalls calls;
+  calls.UMEC_DYN = [](SOLCTX&, int32_t e) {
     // The winding voltages are gathered before the core model runs.
     WNDICORE(1, e) = WNDVNEW(1);
     WNDICORE(2, e) = -WNDVNEW(2);
-  });
+  };
+  REGISTER_NET_MODELS(calls);
   DSMDYN(ctx);
-  REGISTER_UMEC_DYN(nullptr);
   const double h1 = Y[0][0] * 10.0 + Y[0][1] * -10.0;
   const double h2 = Y[1][0] * 10.0 + Y[1][1] * -10.0;
   EXPECT_EQ(WNDHIST(1, 1), h1);
