@@ -30,8 +30,8 @@ constexpr double TINY_PIVOT = 1.0E-32;
 void TRF_CHECK(std::string_view name, int32_t tr, int32_t windings) {
   const std::string id = "Transformer # " + std::to_string(tr);
   if (tr < 1 || tr > NTRF)
-    fail(name, id + " is not declared in a TRANSFORMERS: section (" + std::to_string(NTRF) +
-                   " are).");
+    fail(name, id + " is not declared: the TRANSFORMERS: sections declare " +
+                   std::to_string(NTRF) + ".");
   const int32_t n = NWIND(tr);
   if (windings == 0 && (n < 1 || n > ND3))
     fail(name, id + " has " + std::to_string(n) + " windings.");

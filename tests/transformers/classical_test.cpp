@@ -430,7 +430,7 @@ TEST_F(ModelEdgeTest, RatingsChecks) {
       {"a record of other windings", [] { TF_2WDG(2, 1, MVA, F, X, 0.0, V1, V2, IM); },
        "Transformer # 2 is declared with 3 windings, not 2.", "TF_2WDG"},
       {"an undeclared transformer", [] { TF_3WDG(4, 1, MVA, F, X, X, X, 0.0, V1, V1, V1, IM); },
-       "Transformer # 4 is not declared in a TRANSFORMERS: section (3 are).", "TF_3WDG"},
+       "Transformer # 4 is not declared: the TRANSFORMERS: sections declare 3.", "TF_3WDG"},
       {"a leakage matrix without an inverse",
        [] { TF_4WDG_LK(3, 1, MVA, F, 0.1, 0.1, 0.1, 1e-20, 1e-20, 1e-20, 0.0, V1, V1, V1, V1, IM); },
        "Unrealisable Transformer Leakage Values", "TF_4WDG"},

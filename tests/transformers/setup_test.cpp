@@ -175,9 +175,9 @@ TEST_F(SetupTest, RefusedSetUps) {
     const char* text;
   } cases[] = {
       {"number 0", [] { TRANSFORMER(0, 2); },
-       "Transformer # 0 is not declared in a TRANSFORMERS: section (1 are).[ 0 : 0 ]"},
+       "Transformer # 0 is not declared: the TRANSFORMERS: sections declare 1.[ 0 : 0 ]"},
       {"number beyond NTRF", [] { TRANSFORMER(2, 2); },
-       "Transformer # 2 is not declared in a TRANSFORMERS: section (1 are).[ 0 : 0 ]"},
+       "Transformer # 2 is not declared: the TRANSFORMERS: sections declare 1.[ 0 : 0 ]"},
       {"mode 3", [] { TRANSFORMER(1, 3); },
        "Magnetic-core transformer set-up (mode 3) is not available in this build.[ 0 : 0 ]"},
       {"a zero leakage", [] { TRFRW15.fill(0.0); TRANSFORMER(1, 2); },
