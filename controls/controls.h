@@ -3,3 +3,5 @@
 #pragma once
 
 #include "controls/limitval.h"
+#include "controls/pq_meter.h"
+#include "controls/real_pole.h"

@@ -227,7 +227,9 @@ TEST_F(DsmintTest, RandomRecordsStampTheirNodalAdmittance) {
       for (int j = 1; j <= NWIND(t); ++j)
         for (int32_t a : {WNDNODE1(k, t), WNDNODE2(k, t)})
           for (int32_t b : {WNDNODE1(j, t), WNDNODE2(j, t)})
-            if (a != 0 && b != 0 && a != b) EXPECT_TRUE(LTEST(mask(a, b))) << t << a << b;
+            if (a != 0 && b != 0 && a != b) {
+              EXPECT_TRUE(LTEST(mask(a, b))) << t << a << b;
+            }
 }
 
 // The inverse-inductance form without resistance: Y = (DELT/2) Gamma,

@@ -270,7 +270,9 @@ TEST_F(Tsat21Test, FluxOffsetDecays) {
     const double ratio = means[m] / means[m - 1];
     EXPECT_NEAR(ratio, std::exp(-25.0 / f), 1e-3) << m;
     // The other root, about a, is gone after the first cycle.
-    if (m >= 2) EXPECT_NEAR(ratio, std::pow(z, 400), 1e-9) << m;
+    if (m >= 2) {
+      EXPECT_NEAR(ratio, std::pow(z, 400), 1e-9) << m;
+    }
   }
 }
 
