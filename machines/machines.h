@@ -14,6 +14,7 @@
 
 #include "machines/induction.h"
 #include "machines/park.h"
+#include "machines/pm_machine.h"
 #include "machines/syncm_slots.h"
 
 namespace kavro {

@@ -17,7 +17,7 @@
 #include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/storage.h"
-#include "support/engine_test.h"
+#include "model_case.h"
 #include "support/fixture_run.h"
 #include "support/terminals.h"
 
@@ -51,7 +51,7 @@ inline double SteadyTorque(const InductionData& d, double slip, double v = 1.0) 
   return std::norm(vth) * r2 / ((zth.real() + r2) * (zth.real() + r2) + x * x);
 }
 
-class InductionTest : public EngineTest {
+class InductionTest : public ModelCaseTest {
  protected:
   InductionData data;
   Terminals term;
@@ -86,13 +86,6 @@ class InductionTest : public EngineTest {
                       .extra = extra});
   }
 
-  // The data file that the case opens on the first step, from tests/data.
-  void UseData(const std::string& name) { UseFile(DataPath("machines/" + name)); }
-  void UseFile(const std::filesystem::path& p) {
-    std::filesystem::copy_file(p, Dir() / "machine.dta",
-                               std::filesystem::copy_options::overwrite_existing);
-  }
-
   // The data-file form through the time-step loop.
   int RunFile() {
     return RUN_FIXTURE({.dyni = {},
@@ -100,12 +93,7 @@ class InductionTest : public EngineTest {
                           TERMINALS_STEP(term);
                           if (before) before();
                           const bool first = LTEST(FIRSTSTEP);
-                          if (first) {
-                            DATAFILE = "machine.dta";
-                            OPENFILE();
-                            CURLINE = "DATADSD:";
-                            GOTOSECTION();
-                          }
+                          if (first) OPEN_MODULE_DATA(DATA);
                           INDUCMC(term.ss, term.node[0], term.node[1], term.node[2], neutral,
                                   rotor[0], rotor[1], rotor[2], win, mode, Tin, nextra);
                           if (behind) behind();

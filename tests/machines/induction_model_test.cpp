@@ -16,18 +16,10 @@ namespace {
 
 class InductionModelTest : public InductionTest {
  protected:
-  bool Ended() const {
-    return Console().find("ERROR: Abnormal termination of KAVRO by INDUCMC") != std::string::npos;
-  }
-  bool Has(const std::string& text) const { return Console().find(text) != std::string::npos; }
+  bool Ended() const { return EndedBy("INDUCMC"); }
   // The single-cage data file with one line replaced: `from` by `to`.
   void UseEdited(const std::string& from, const std::string& to) {
-    std::string t = ReadFile(DataPath("machines/induction_single_cage.dta"));
-    const std::size_t at = t.find("\n" + from + "\n");
-    ASSERT_NE(at, std::string::npos) << from;
-    t.replace(at + 1, from.size(), to);
-    WriteFile(Dir() / "edited.dta", t);
-    UseFile(Dir() / "edited.dta");
+    ModelCaseTest::UseEdited("induction_single_cage.dta", from, to);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "fixture_run.h"
 
+#include "casefiles/casefiles.h"
 #include "runctl/engine.h"
 #include "storage/engine_exit.h"
 #include "storage/parameters.h"
@@ -31,6 +32,13 @@ int RUN_FIXTURE(const CaseParts& parts) {
     return e.status;
   }
   return -1;
+}
+
+void OPEN_MODULE_DATA(const char* file) {
+  DATAFILE = file;
+  OPENFILE();
+  CURLINE = "DATADSD:";
+  GOTOSECTION();
 }
 
 }  // namespace kavro::test

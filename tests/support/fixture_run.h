@@ -18,4 +18,8 @@ struct CaseParts {
 // with which the engine ended it.
 int RUN_FIXTURE(const CaseParts& parts);
 
+// As the case code does on the first step for the models that read their
+// data: opens the data file and stands it behind its "DATADSD:" key.
+void OPEN_MODULE_DATA(const char* file);
+
 }  // namespace kavro::test
