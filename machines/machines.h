@@ -13,8 +13,10 @@
 #include <cstdint>
 
 #include "machines/induction.h"
+#include "machines/axis.h"
 #include "machines/park.h"
 #include "machines/pm_machine.h"
+#include "machines/satcurves.h"
 #include "machines/syncm_slots.h"
 
 namespace kavro {
