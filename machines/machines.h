@@ -124,9 +124,8 @@ void EMF_ANGLE_DT(double P, double Q, double V, double thv, double scale, double
                   double& delta);
 
 // ---- time step ----
-struct SyncMachineArgs {
-  int32_t SS = 1;
-  int32_t BrA = 0, BrB = 0, BrC = 0;
+// The step's controls, common to the branch- and the node-coupled machine.
+struct SyncmControls {
   double Pref = 0.0;       // power reference of the start-up controls, MW
   int32_t AngCtl = 0;      // 1: the start-up source angle follows Pref
   int32_t Release = 0;     // 1: hand over from the start-up source to the machine
@@ -143,6 +142,10 @@ struct SyncMachineArgs {
   double Ef = 1.0;         // field voltage, p.u.
   int32_t MultOn = 0;      // 1: the rotor equations are multiplied by Mult
   double Mult = 1.0;
+};
+struct SyncMachineArgs : SyncmControls {
+  int32_t SS = 1;
+  int32_t BrA = 0, BrB = 0, BrC = 0;
 };
 struct SyncMachineResults {
   double Ef0 = 0.0;        // field voltage that sustains the field current
