@@ -169,3 +169,6 @@ struct SyncMachineResults {
 void SYNC_MACHINE(const SyncMachineArgs& a, SyncMachineResults& r);
 
 }  // namespace kavro
+
+// The node-coupled form, on the controls above.
+#include "machines/syncm_nodal.h"

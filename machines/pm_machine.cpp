@@ -164,7 +164,12 @@ void PM_MACH_RTCF(int32_t ss, int32_t brA, int32_t brB, int32_t brC, int32_t brR
   const std::span<double> s = TAKE_STORF(ARG_SLOTS);
   const int32_t br[3] = {brA, brB, brC};
   if (LTEST(FIRSTSTEP)) {
-    for (const int32_t b : br) SETBR_R(ss, b, c[C_RM]);
+    // The Norton conductances are the branches' from the start, not a
+    // switching from their data.
+    for (const int32_t b : br) {
+      SETBR_R(ss, b, c[C_RM]);
+      GEQD(b, ss) = GEQ(b, ss);
+    }
     for (const int32_t b : {brRC1, brRC2, brRC3}) SETBR_RC(ss, b, c[C_RS], c[C_CS]);
     for (const int32_t b : br)
       HARM_APPEND(1, {IEF(b, ss), IET(b, ss), 0, 0, 0, 0, ss},

@@ -64,9 +64,11 @@ void SYNC_MACHINE(const SyncMachineArgs& a, SyncMachineResults& r) {
   SyncmInjection out;
   SYNCM_STEP(b, a, in, first, first, r, out);
 
-  // The three branches.
+  // The three branches. Their first conductance is their conductance from
+  // the start, not a switching from the branches' data.
   for (int32_t k = 0; k < 3; ++k) {
     GEQ(br[k], ss) = out.G;
+    if (first) GEQD(br[k], ss) = out.G;
     CCBR(br[k], ss) = -out.H[k];
     CCBRD(br[k], ss) -= out.dsrc[k];
   }
