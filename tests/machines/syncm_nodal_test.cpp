@@ -18,7 +18,7 @@ namespace {
 
 using namespace syncm;
 const char* FILE_ = "study_machine_records.dta";
-const std::string FLOW = " 1.04 0.75 0.0 0.0";
+const std::string FLOW_LINE = " 1.04 0.75 0.0 0.0";
 
 std::string Num(double x) {
   char b[40];
@@ -120,7 +120,7 @@ TEST_F(NodalTest, AShortCircuitFromNoLoadRunsAsTheBranchCoupledMachine) {
   init.Monitor = {IFD, ID, IQ, THETA, SPEED, I0};
   args.Release = 1;
   args.Ef = 1.0;
-  ExpectSameRun(o, 1.0, theta, {{FLOW, " 1.0 " + Num(theta) + " 0.0 0.0"}});
+  ExpectSameRun(o, 1.0, theta, {{FLOW_LINE, " 1.0 " + Num(theta) + " 0.0 0.0"}});
 }
 
 TEST_F(NodalTest, ALoadedMachineOnABusRunsAsTheBranchCoupledMachine) {
@@ -133,7 +133,7 @@ TEST_F(NodalTest, ALoadedMachineOnABusRunsAsTheBranchCoupledMachine) {
   args.Release = 1;
   args.Ef = 1.79852;
   ExpectSameRun(o, V, theta,
-                {{FLOW, " 1.0 0.3 0.8 0.6"},
+                {{FLOW_LINE, " 1.0 0.3 0.8 0.6"},
                  {" 0.003059159211495971 0.163 300.0", " 0.003059159211495971 0.163 1.0E6"}});
 }
 
@@ -159,7 +159,7 @@ TEST_F(NodalTest, FieldUnitsTakeTheRotorsFieldVoltageAndGiveTheFieldCurrent) {
   for (const int32_t units : {0, 1}) {
     ENGINE_RESET();
     Build(o);
-    Data({{FLOW, " 1.0 " + Num(theta) + " 0.0 0.0"}});
+    Data({{FLOW_LINE, " 1.0 " + Num(theta) + " 0.0 0.0"}});
     args.Release = 1;
     args.Ef = units == 1 ? vf_scale * ef : ef;
     Mirror(1.0, theta);
@@ -176,6 +176,139 @@ TEST_F(NodalTest, FieldUnitsTakeTheRotorsFieldVoltageAndGiveTheFieldCurrent) {
     for (std::size_t k = 0; k < 3; ++k)
       EXPECT_NEAR(runs[1][i][k], runs[0][i][k], 1.0E-12 * (1.0 + std::fabs(runs[0][i][k])))
           << "step " << i << ", quantity " << k;
+}
+
+// The records of circuit data with their defaults and clamps: a one-q
+// circuit machine whose records leave values to their defaults with "/".
+TEST_F(NodalTest, CircuitRecordsTakeTheirDefaultsAndClamps) {
+  Build({.steps = 20});
+  Data({{" 1 1 1", " 0 1 1"},
+        {" 5.02 7.9674 376.991118431 20.0 0.0", " 5.02 7.9674 376.991118431 /"},
+        {" 1.7 0.01", " 0.0 0.01"},
+        {" 0.003059159211495971 0.163 300.0", " 0.003 0.163 50.0"},
+        {" 1.014 0.28 0.039 0.314 6.55 1.0E6 1.0E6", " 0.851 4.2E-4 0.185 0.0446 0.508 0.0 7.0"},
+        {" 0.77 0.375 0.071 1.0E6 1.0E6 1.0E6", " 0.607 0.0348 0.326 /"},
+        {FLOW_LINE, " 1.0 0.3 /"},
+        {" 0.1 100.0 0.2", " -2.0 10.0 0.01"}});
+  Mirror(1.0, 0.3);
+  ASSERT_EQ(RunNodal(), -1) << Console();
+  // H below 1e-38 is announced and the run goes on.
+  EXPECT_TRUE(Has(" WARNING: Sync. Machine Inertia set too low\n")) << Console();
+  const struct {
+    int32_t slot;
+    double value;
+  } want[] = {{FORMAT, 0.0},  {QFLAG, 0.0},   {FROMFLOW, 1.0}, {IB, 5.02},      {RN, 1.0E4},
+              {XN, 0.0},      {H, 0.0},       {RA, 0.003},     {RSH, 66.7},     {XMD, 0.851},
+              {RF, 4.2E-4},   {XF, 0.185},    {RKD, 0.0446},   {XKD, 0.508},    {XFKD, 0.0},
+              {37, 7.0},      {DDATA, 1.0E6}, {57, 1.0E6},     {XMQ, 0.607},    {RKQ1, 0.0348},
+              {XKQ1, 0.326},  {RKQ2, 1.0E6},  {XKQ12, 1.0E6},  {QDATA, 1.0E6},  {66, 1.0E6},
+              {FLOW, 1.0},    {FLOW + 1, 0.3}, {FLOW + 2, 0.0}, {FLOW + 3, 0.0}, {TRAMP, 0.0},
+              {KPC, 10.0},    {TPC, 0.05},    {INIT_SPEED, MACHINE_W}, {NSAT, 2.0}};
+  for (const auto& w : want) EXPECT_EQ(STOR(w.slot), w.value) << "slot " << w.slot;
+  // The state of the load flow at no load: on the q axis, no armature
+  // current, the field current of 1 p.u. of voltage on the curve.
+  EXPECT_NEAR(STOR(INIT_THETA), 0.3 + M_PI, 1.0E-12);
+  EXPECT_NEAR(STOR(INIT_ID), 0.0, 1.0E-12);
+  EXPECT_NEAR(STOR(INIT_IFD), std::sqrt(2.0) / 0.851, 1.0E-12);
+}
+
+// The records of reactances and time constants with a given initial state:
+// the circuits as the conversion gives them, two q-axis circuits, the speed
+// and the start-up controls by default.
+TEST_F(NodalTest, ReactanceRecordsAreConvertedAndAGivenStateTaken) {
+  Build({.steps = 20});
+  Data({{" 1 1 1", " 1 2 0"},
+        {" 0.77 0.375 0.071 1.0E6 1.0E6 1.0E6", " 0.77 0.375 0.071 0.5 0.9 5.0"},
+        {FLOW_LINE, " 0.5 0.1 -0.2 1.6 /"},
+        {" 0.1 100.0 0.2", " -1.0 /"}});
+  Mirror(1.0, 0.3);
+  ASSERT_EQ(RunNodal(), -1) << Console();
+  DAxisCircuit d;
+  SYNCM_PARCNV(0.163, MACHINE_W, 1.014, 0.28, 0.039, 0.314, 6.55, 1.0E6, 1.0E6, d);
+  QAxisCircuit q;
+  SYNCM_PARCN2(0.163, MACHINE_W, 1.0, 0.77, 0.375, 0.071, 0.5, 0.9, q);
+  const struct {
+    int32_t slot;
+    double value;
+  } want[] = {{FORMAT, 1.0},     {QFLAG, 1.0},      {FROMFLOW, 0.0},  {XMD, d.Xmd},
+              {RF, d.Rf},        {XF, d.Xf},        {RKD, d.Rkd},     {XKD, d.Xkd},
+              {XFKD, d.Xfkd},    {DDATA, 1.014},    {DDATA + 4, 6.55}, {XMQ, q.Xmq},
+              {RKQ1, q.Rkq1},    {XKQ1, q.Xkq1},    {RKQ2, q.Rkq2},   {XKQ2, q.Xkq2},
+              {XKQ12, 0.0},      {QDATA + 3, 0.5},  {66, 5.0},        {INIT_THETA, 0.5},
+              {INIT_ID, 0.1},    {INIT_IQ, -0.2},   {INIT_IFD, 1.6},  {INIT_SPEED, MACHINE_W},
+              {FLOW, 1.0E6},     {FLOW + 3, 1.0E6}, {TRAMP, 0.0},     {KPC, 10.0},
+              {TPC, 0.1}};
+  for (const auto& w : want) EXPECT_EQ(STOR(w.slot), w.value) << "slot " << w.slot;
+  EXPECT_LT(q.Rkq2, 1.0E5);  // the second q circuit is a real one
+}
+
+TEST_F(NodalTest, TakesItsBlockAndDeclaresItsNodesOnly) {
+  for (const double units : {1.0, 0.0}) {
+    SCOPED_TRACE("units " + std::to_string(units));
+    ENGINE_RESET();
+    Build({.steps = 20, .load_R = 100.0, .load_L = 0.1});
+    Data();
+    Mirror(1.04, 0.75);
+    nargs.Units = units;
+    Pointers at;
+    int32_t other = 0;
+    before = [&] { at = Pointers::Now(); };
+    behind = [&] {
+      other += PointerText(Pointers::Now().Since(at)) != PointerText(Pointers{.NEXC = BLOCK});
+    };
+    ASSERT_EQ(RunNodal(), -1) << Console();
+    EXPECT_EQ(other, 0);
+    // The subtransient inductance and the shunt resistance of each unit at
+    // each node; none with no unit, where both would be infinite.
+    ASSERT_EQ(NHARM, units > 0.0 ? 6 : 0);
+    for (int32_t e = 1; e <= NHARM; ++e) {
+      EXPECT_EQ(HARMTYPE(e), e % 2 == 1 ? 1 : 0);
+      EXPECT_EQ(HARMINT2(e), bus.node[(e - 1) / 2]);
+      EXPECT_EQ(HARMINT8(e), bus.ss);
+      EXPECT_NEAR(HARMVAL1(e), e % 2 == 1 ? 1.0 / (2.0 * STOR(G_SUB)) : 300.0 * STOR(ZB), 1.0E-9);
+    }
+  }
+}
+
+TEST_F(NodalTest, BadDataOrArgumentsEndTheRun) {
+  const struct {
+    const char* what;
+    LineEdits edits;
+    std::function<void(SyncmNodalArgs&)> change;
+    const char* line;
+    const char* name;
+  } cases[] = {
+      {"a number that does not read", {{" 1.7 0.01", " 1.7 0.0l"}}, {},
+       " Error while reading data\n", "SYNCM_NODAL"},
+      {"records missing", {{FLOW_LINE, "DATADSO:"}}, {}, " Error while reading data\n", "SYNCM_NODAL"},
+      {"a curve of one point",
+       {{" 0 0 1.0 1.6618255727063396 -1.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+         " 0 0 -1.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}},
+       {}, " Saturation curve needs two points with rising currents[ 0 : 0 ]\n", "SYNC_MACHINE"},
+      {"a node 0", {}, [](SyncmNodalArgs& a) { a.NodeB = 0; }, " Zero Node Number\n",
+       "SYNCM_NODAL"},
+      {"a monitored slot outside the block", {},
+       [](SyncmNodalArgs& a) { a.MonSlot[3] = 376; },
+       " Monitored slot must be 1 to 375[ 0 : 0 ]\n", "SYNC_MACHINE"},
+      {"a free rotor without inertia", {{" 1.7 0.01", " 0.0 0.01"}},
+       [](SyncmNodalArgs& a) {
+         a.Release = 1;
+         a.FreeRotor = 1;
+       },
+       " ERROR: Unrealistic inertia in Sync. Machine\n", "SYNC_MACHINE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ENGINE_RESET();
+    ClearConsole();
+    Build({.steps = 20});
+    Data(c.edits);
+    Mirror(1.04, 0.75);
+    if (c.change) c.change(nargs);
+    EXPECT_EQ(RunNodal(), 0);
+    EXPECT_TRUE(Has(c.line)) << Console();
+    EXPECT_TRUE(Has(std::string("ERROR: Abnormal termination of KAVRO by ") + c.name)) << Console();
+  }
 }
 
 }  // namespace
