@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "support/engine_test.h"
+#include "support/fixture_run.h"
 
 namespace kavro::test {
 
 // The file that the fixture cases open, in the test's folder.
-constexpr const char* MACHINE_DATA = "machine.dta";
+constexpr const char* MACHINE_DATA = MACHINE_DATA_FILE;
 
 // Whole lines of a data file and what they become.
 using LineEdits = std::vector<std::pair<std::string, std::string>>;

@@ -22,4 +22,7 @@ int RUN_FIXTURE(const CaseParts& parts);
 // data: opens the data file and stands it behind its "DATADSD:" key.
 void OPEN_MODULE_DATA(const char* file);
 
+// The data file of the fixture cases' models, in the working folder.
+constexpr const char* MACHINE_DATA_FILE = "machine.dta";
+
 }  // namespace kavro::test
