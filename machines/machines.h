@@ -1,6 +1,9 @@
 // Rotating machines: the three-phase synchronous machine, coupled to the
 // network through three branches of one subsystem (terminal to ground, one
-// per phase), with its parameter conversion and its set-up from a load flow.
+// per phase), with its parameter conversion and its set-up from a load flow,
+// declared here; its node-coupled form, the five-state d/q machine, the
+// induction machine, the phase-to-frame transforms, the saturation curves and
+// the per-axis routines in the headers included here.
 //
 // Per-unit system: base voltage Vb the rated phase-to-neutral RMS voltage
 // (kV), base current Ib the rated RMS phase current (kA), base impedance

@@ -242,6 +242,25 @@ TEST_F(NodalTest, ReactanceRecordsAreConvertedAndAGivenStateTaken) {
   EXPECT_LT(q.Rkq2, 1.0E5);  // the second q circuit is a real one
 }
 
+// SYNCM_RDDATA on its own: the records into the block at NEXC, which stays.
+TEST_F(NodalTest, TheRecordsGoIntoTheBlockAtTheStoragePointer) {
+  Build({.steps = 20});
+  Data();
+  NEXC = 7;
+  ASSERT_EQ(ExitStatus([] {
+              OPEN_MODULE_DATA(MACHINE_DATA);
+              SYNCM_RDDATA();
+            }),
+            -1)
+      << Console();
+  EXPECT_EQ(NEXC, 7);
+  EXPECT_EQ(STOR(7 + IB), 5.02);
+  EXPECT_EQ(STOR(7 + FLOW), 1.04);
+  EXPECT_EQ(STOR(7 + TPC), 0.2);
+  EXPECT_EQ(STOR(7 + NSAT), 2.0);
+  EXPECT_EQ(STOR(7), 0.0);
+}
+
 TEST_F(NodalTest, TakesItsBlockAndDeclaresItsNodesOnly) {
   for (const double units : {1.0, 0.0}) {
     SCOPED_TRACE("units " + std::to_string(units));
