@@ -9,6 +9,7 @@
 
 #include "casefiles/casefiles.h"
 #include "lines/lines.h"
+#include "network/ssmat.h"
 #include "storage/storage.h"
 #include "support/engine_test.h"
 #include "support/line_fixture.h"
@@ -65,6 +66,27 @@ inline std::string BergeronLine(int32_t n, int32_t s1, int32_t s2, double length
   std::snprintf(text, sizeof text, " %d 0 %d %d %.17g %.17g %.17g %.17g %.17g\n", n, s1, s2, flow,
                 fhigh, length, tau1, tau2);
   return text;
+}
+
+// A real in a record, with every digit.
+inline std::string Num(double v) {
+  char t[40];
+  std::snprintf(t, sizeof t, "%.17g", v);
+  return t;
+}
+
+// A header block of n conductors from nodes 1.. of subsystem ss1 to nodes
+// 1.. of subsystem ss2 (or the node lists given), naming `file`.
+inline std::string Header(int32_t n, const std::string& file, const std::string& nodes1 = "",
+                          const std::string& nodes2 = "",
+                          const std::string& input = "TLINE-INPUT-DATA  x", int32_t ss1 = 1,
+                          int32_t ss2 = 2) {
+  std::string count;
+  for (int32_t k = 1; k <= n; ++k) count += " " + std::to_string(k);
+  const std::string a = nodes1.empty() ? count : nodes1;
+  const std::string b = nodes2.empty() ? count : nodes2;
+  return "MERIX Line Constants\n " + std::to_string(n) + " 0\n " + std::to_string(ss1) + a +
+         "\n " + std::to_string(ss2) + b + "\n" + input + "\nTLINE-OUTPUT-DATA " + file + "\n";
 }
 
 }  // namespace kavro::test

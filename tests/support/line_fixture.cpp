@@ -70,6 +70,8 @@ void LINE_CASE_READ(const LineCase& c) {
   STARTFILE = "case.map";
   NRUN = 1;
   MAPUNIT = UNIT_STACK_BASE;
+  // As the engine main program starts a run: no short travel time yet.
+  RUNQV01 = 1e99;
   READDATA();
 }
 
