@@ -59,11 +59,13 @@ void LINE_CASE_READ(const LineCase& c) {
   write_text("case.map", LINE_CASE_MAP(c));
   for (std::size_t s = 0; s < c.nodes.size(); ++s) {
     // Every node of the subsystem exists, a line's open end among them.
-    std::string page = "VOLTAGES:\n";
-    for (int32_t k = 1; k <= c.nodes[s]; ++k) page += " " + std::to_string(k) + " 0.0\n";
-    if (s < c.branches.size() && !c.branches[s].empty()) page += "BRANCHES:\n" + c.branches[s];
-    if (s < c.page_lines.size() && !c.page_lines[s].empty()) page += "TLINES:\n" + c.page_lines[s];
-    write_text(page_name(s), page + "ENDPAGE\n");
+    std::ostringstream page;
+    page << "VOLTAGES:\n";
+    for (int32_t k = 1; k <= c.nodes[s]; ++k) page << " " << k << " 0.0\n";
+    if (s < c.branches.size() && !c.branches[s].empty()) page << "BRANCHES:\n" << c.branches[s];
+    if (s < c.page_lines.size() && !c.page_lines[s].empty()) page << "TLINES:\n" << c.page_lines[s];
+    page << "ENDPAGE\n";
+    write_text(page_name(s), page.str());
   }
   for (const auto& [name, text] : c.files) write_text(name, text);
   STARTSRC = "DATA";
