@@ -11,6 +11,7 @@
 #include "lines/tlread.h"
 #include "storage/arrays_tl.h"
 #include "storage/dims.h"
+#include "storage/linestate.h"
 #include "storage/messages.h"
 #include "storage/outmsg.h"
 

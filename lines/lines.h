@@ -25,6 +25,12 @@ extern TlScanState TLSCAN;
 inline int32_t& TL_NSHORT = TLSCAN.TL_NSHORT;
 inline int32_t& TL_DTABORT = TLSCAN.TL_DTABORT;
 
+// Reads the DIMENSIONS: section of the map or snapshot file on the current
+// unit; on the first run scans the case (start from the case files) and
+// allocates every engine array; on every run checks that the case fits. It
+// stands with the lines because the scan sizes them through TLINEDIM.
+void RDDIM();
+
 // Line sizing of the case scan: called with CURLINE holding "TLINES:" or
 // "GLOBAL_TLINES:" and the current unit after that key line (returns at once
 // when the section holds no line); reads the section's lines and the

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "casefiles/linereader.h"
-#include "casefiles/parameters.h"
 #include "lines/lines.h"
 #include "lines/tlline.h"
 #include "storage/arrays_tl.h"
 #include "storage/dims.h"
 #include "storage/fmtio.h"
 #include "storage/outmsg.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
 
 namespace kavro::tlline {

@@ -11,6 +11,7 @@
 #include "storage/dimkeys.h"
 #include "storage/dims.h"
 #include "storage/fmtio.h"
+#include "storage/linestate.h"
 #include "storage/messages.h"
 #include "storage/outmsg.h"
 #include "storage/runstate.h"

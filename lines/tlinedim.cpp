@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "casefiles/linereader.h"
-#include "casefiles/parameters.h"
 #include "lines/lines.h"
 #include "lines/tlread.h"
 #include "storage/arrays_tl.h"
 #include "storage/dims.h"
 #include "storage/fmtio.h"
+#include "storage/linestate.h"
 #include "storage/messages.h"
 #include "storage/outmsg.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/state.h"
 #include "storage/units.h"

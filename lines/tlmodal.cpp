@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "casefiles/linereader.h"
 #include "lines/lines.h"
 #include "lines/tlline.h"
 #include "storage/arrays_tl.h"
@@ -12,9 +13,8 @@
 #include "storage/fmtio.h"
 #include "storage/messages.h"
 #include "storage/outmsg.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
-#include "casefiles/linereader.h"
-#include "casefiles/parameters.h"
 
 namespace kavro::tlline {
 

@@ -9,11 +9,12 @@
 #include <type_traits>
 
 #include "casefiles/linereader.h"
-#include "casefiles/parameters.h"
 #include "lines/tlread.h"
+#include "storage/linestate.h"
 #include "storage/messages.h"
 #include "storage/numeric.h"
 #include "storage/outmsg.h"
+#include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/units.h"
 

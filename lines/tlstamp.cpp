@@ -2,11 +2,11 @@
 // conductance matrix, stamped into the stored conductance matrix and the
 // sparsity mask of the subsystem at each end, and kept per line.
 #include "lines/tlline.h"
-#include "network/ssmat.h"
 #include "storage/arrays_tl.h"
 #include "storage/fmtio.h"
 #include "storage/messages.h"
 #include "storage/runstate.h"
+#include "storage/ssmat.h"
 
 namespace kavro::tlline {
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "casefiles/casefiles.h"
+#include "transformers/transformers.h"
 #include "lines/lines.h"
-#include "network/ssmat.h"
+#include "storage/ssmat.h"
 #include "storage/storage.h"
 #include "support/engine_test.h"
 #include "support/line_fixture.h"

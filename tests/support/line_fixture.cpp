@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "casefiles/casefiles.h"
+#include "transformers/transformers.h"
 #include "storage/runstate.h"
 #include "storage/storage.h"
 
