@@ -139,6 +139,11 @@ TEST_F(FreDepTest, InfinitelyLongLineIsItsSurgeImpedance) {
   ASSERT_TRUE(Read(berg));
   const std::vector<double> u = Voltages(1, 1, 40, [&] { GINJ(1, 1) = I; });
   for (const double x : u) EXPECT_NEAR(x, I * ZC, 1e-9);
+  // A ring of one step, never written.
+  EXPECT_EQ(TLMODE06(1), 1);
+  EXPECT_EQ(TLXW01(1), 1);
+  EXPECT_EQ(TLTWBUF1(1), 0.0);
+  EXPECT_EQ(TLTWBUF2(1), 0.0);
 }
 
 }  // namespace

@@ -457,6 +457,16 @@ TEST_F(DslintTest, AnEmptySectionChangesNothing) {
   EXPECT_TRUE(CURLINE == "BRANCHES:");
   EXPECT_EQ(NTLINE, 1 + 1);
   EXPECT_EQ(TLBASIC1(2), 2);
+  // A section key right before another key ends the section there: the
+  // lines read so far are kept and start de-energised.
+  Dims({{5, 1}, {6, 2}, {31, 30}, {32, 2}, {36, 2}, {58, 2}});
+  TLXW01(1) = 7;
+  TLMODE08(1) = 3.0;
+  ASSERT_EQ(Section("TLINES:\n" + BergeronLine(1, 1, 2) + BergeronMode(0.5, 400.0) + "TLINES:\n"), -1);
+  EXPECT_TRUE(CURLINE == "BRANCHES:");
+  EXPECT_EQ(NTLINE, 1);
+  EXPECT_EQ(TLXW01(1), 1);
+  EXPECT_EQ(TLMODE08(1), 0.0);
 }
 
 struct Limit {
@@ -514,6 +524,20 @@ TEST_F(DslintTest, TooManyPolesAreReadAndDropped) {
   EXPECT_NEAR(TLXW04(1), 1.0 / (300.0 + 0.01 * (1.0 - e1) + 0.01 * (1.0 - e2)), 1e-15);
   // The propagation block was found in its place: constant term 1.
   EXPECT_EQ(TLXW05(1), 1.0);
+
+  // Inline, three zeros for one pole: the zeros beyond MAXPOLES are read
+  // over too, and only one is used.
+  SetUp();
+  ClearConsole();
+  ASSERT_EQ(Section("GLOBAL_TLINES:\nFRE-DEP 1 0 1 2\n 1 1 0.5\n 3 1 300\n 1000 2000 3000\n 4000\n"
+                    " 0 0 1.0\n 0 0 1.0\n"),
+            -1)
+      << Console();
+  EXPECT_EQ(TLMODE01(1), 1);
+  EXPECT_EQ(TLXW05(1), 1.0);
+  // 300 (1 + s/1000)/(1 + s/4000): its value at s = 0 is 300.
+  const double r = 300.0 * 4.0 * (1000.0 - 4000.0), e = std::exp(-4000.0 * DT);
+  EXPECT_NEAR(TLXW04(1), 1.0 / (300.0 - r / 4000.0 + r / 4000.0 * (1.0 - e)), 1e-15);
 }
 
 TEST_F(DslintTest, TheReaderNamesTheLineOfARecordItCannotRead) {
