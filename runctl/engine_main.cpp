@@ -38,8 +38,10 @@ int32_t repeated_snapshots() {
   return static_cast<int32_t>(q);  // the integer part
 }
 
+// A snapshot start goes on from the step after the snapshot's, also from a
+// snapshot of step 0.
 void count_steps() {
-  if (SNAP_IIISNP > 0) {
+  if (STARTSRC == "SNAP") {
     if (NRUN == 1) FINTIM += SNAP_IIISNP * DELT;
     NSTEPS = NINT(FINTIM / DELT) - SNAP_IIISNP - 1;
   } else {

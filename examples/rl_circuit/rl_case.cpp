@@ -20,6 +20,8 @@ constexpr double TWO_PI = 6.283185307179586;
 constexpr int32_t BRANCHES = 2;
 constexpr int32_t SIGNALS = 2;
 constexpr int32_t CHANNELS = 2;
+// The page's block of the node map: its subsystem, ground and its one node.
+constexpr int32_t MAP_ENTRIES = 3;
 
 // Where the module's branches are: its subsystem and the number of the
 // branch before its first.
@@ -28,10 +30,13 @@ struct Branches {
   int32_t ibr;
 };
 
-// The share that every entry of the module takes: its module number, the
-// next entry of SUBS (its subsystem) and its branches in that subsystem.
+// The share that every entry of the module takes: its module number, its
+// block of the node map, the next entry of SUBS (its subsystem) and its
+// branches in that subsystem. A start from a snapshot restores the counters
+// at the end of a step, so each entry must take exactly what the map gives.
 Branches take_share() {
   MODCNT3 += 1;
+  NNODE += MAP_ENTRIES;
   NSUBS += 1;
   const int32_t iss = SUBS(NSUBS);
   const int32_t ibr = NBRCH(iss);
