@@ -49,25 +49,6 @@ void count_steps() {
   }
 }
 
-// Per subsystem: the refactoring count and the first row to refactor, and
-// the chatter detector's states of its nodes and branches.
-void reset_subsystems() {
-  for (int32_t s = 1; s <= NSS; ++s) {
-    NETXW04(s) = 0;
-    MXINV(s) = 1;
-    const int32_t nb = NBUS(s);
-    for (int32_t j = 1; j <= nb; ++j) {
-      CHATND1(j, s) = LTRUE;
-      CHATND2(j, s) = 0;
-    }
-    const int32_t nbr = NBRANCH(s);
-    for (int32_t b = 1; b <= nbr; ++b) {
-      CHATBR1(b, s) = LTRUE;
-      CHATBR2(b, s) = 0;
-    }
-  }
-}
-
 // Too many numbered snapshots are told once per subsystem, then by the
 // numbered message.
 void first_run_notices() {
@@ -102,7 +83,7 @@ bool make_run(bool connect_mode) {
   RUNIV08 = LFALSE;
   PRINT_STEP = std::max(DELT, PRINT_STEP);
   count_steps();
-  reset_subsystems();
+  for (int32_t s = 1; s <= NSS; ++s) SUBSYSTEM_RUNSTART(s);
   if (NRUN == 1) first_run_notices();
 
   bool stop = false;
