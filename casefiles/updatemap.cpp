@@ -98,8 +98,10 @@ void take_parameter(const Text72& line) {
 void UPDATE_MAP() {
   RDCMNT();
   if (!(CURLINE == "MAP_UPDATE:")) fail(IO_END);
-  const int status = READ_LIST(MAPUNIT, {MAPFILE});
-  if (status != IO_OK) fail(status);
+  // The name is the first item of its own line (a blank line names none).
+  MAPFILE.blank();
+  const int status = READ_LIST_TEXT(next_line().view(), {MAPFILE});
+  if (status == IO_ERROR) fail(status);
 
   if (UNIT_OPEN_READ(MAPUNIT + 1, MAPFILE.trimmed()) != 0) {
     WRITE_LIST(OUTUNIT, {"Specified Mapfile not found: ", MAPFILE});
