@@ -46,6 +46,8 @@ void READSNP() {
     for (int32_t s = 1; s <= NSS; ++s) snapio::SUBSYSTEM_BLOCK(in, s);
     snapio::COMPONENT_BLOCKS(in);
   }
+  // A file that ends before its last line was cut short, whatever it holds.
+  in.heading("! End of Snap-shot");
   CLOSEFILE();
 }
 

@@ -204,7 +204,8 @@ void SnapIn::heading_with(std::string_view text, Rest rest, int32_t n) {
       int32_t v = 0;
       if (rest != Rest::NONE && !after.empty() && after[0] == ' ' && PARSE_INT(after, v)) {
         if (rest == Rest::NUMBER && v != n)
-          refuse({"The line ", want, " gives", v, "; the file's own dimensions give", n});
+          refuse({"The line " + std::string(want) + " gives " + std::to_string(v) +
+                  "; the file's own dimensions give " + std::to_string(n)});
         return;
       }
     }
@@ -293,8 +294,8 @@ void SnapIn::digits(const View2<int8_t>& mask, int32_t row, int32_t n) {
 
 void SnapIn::check(int64_t v, int64_t lo, int64_t hi, std::string_view what) {
   if (v >= lo && v <= hi) return;
-  refuse({what, " is", static_cast<long long>(v), "; it must lie within",
-          static_cast<long long>(lo), "to", static_cast<long long>(hi)});
+  refuse({std::string(what) + " is " + std::to_string(v) + "; it must lie within " + std::to_string(lo) +
+          " to " + std::to_string(hi)});
 }
 
 void SnapIn::check_all(Run<int32_t> run, int64_t lo, int64_t hi, std::string_view what) {
@@ -303,8 +304,8 @@ void SnapIn::check_all(Run<int32_t> run, int64_t lo, int64_t hi, std::string_vie
 
 void SnapIn::agree(int64_t v, int64_t expected, std::string_view what) {
   if (v == expected) return;
-  refuse({what, " is", static_cast<long long>(v), "; the file's own tables give",
-          static_cast<long long>(expected)});
+  refuse({std::string(what) + " is " + std::to_string(v) + "; the file's own tables give " +
+          std::to_string(expected)});
 }
 
 }  // namespace kavro::snapio

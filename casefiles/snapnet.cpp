@@ -140,11 +140,11 @@ void SUBSYSTEM_BLOCK(Io& io, int32_t s) {
   io.heading("!*** Sparsity information");
   io.ints({firsts(SPINFO1, 1, n, s), firsts(SPINFO2, 1, n, s)});
   const int32_t lower = n > 0 ? SPINFO2(n, s) : 0;
-  io.check(lower, 0, SPINFO3.extent(1), of("The last lower entry SPINFO2(NBUS)", s));
+  io.check(lower, 0, SPINFO3.extent(1), "SPINFO2(NBUS, " + std::to_string(s) + "), the last lower entry,");
   io.ints({firsts(SPINFO3, 1, lower, s)});
   io.ints({firsts(NETIW10, 1, n, s), firsts(NETIW09, 1, n, s)});
   const int32_t upper = n > 0 ? NETIW09(n, s) : 0;
-  io.check(upper, 0, NETIW11.extent(1), of("The last upper entry NETIW09(NBUS)", s));
+  io.check(upper, 0, NETIW11.extent(1), "NETIW09(NBUS, " + std::to_string(s) + "), the last upper entry,");
   io.ints({firsts(NETIW11, 1, upper, s)});
 
   io.heading("!*** Sparsity matrix");

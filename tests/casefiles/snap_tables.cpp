@@ -96,8 +96,8 @@ void fill_subsystem(int32_t s, int32_t n, int32_t nbranch, const std::vector<int
     ints_col(SPINFO2, n, 0, 99, s);
     ints_col(NETIW10, n, 1, 99, s);
     ints_col(NETIW09, n, 0, 99, s);
-    SPINFO2(n, s) = n == 300 ? 350 : 3;
-    NETIW09(n, s) = n == 300 ? 200 : 2;
+    SPINFO2(n, s) = n > 4 ? 350 : 3;
+    NETIW09(n, s) = n > 4 ? 200 : 2;
     ints_col(SPINFO3, SPINFO2(n, s), 1, n, s);
     ints_col(NETIW11, NETIW09(n, s), 1, n, s);
   }
@@ -252,13 +252,13 @@ void fill_mfdtd_lines() {
   fill(TLCW14);
 }
 
-void fill_storage_and_map() {
+void fill_storage_and_map(int32_t nodes) {
   for (FArray<int32_t, 1>* a : {&STOL, &STORL, &RTCL, &STXFRL}) flags(*a);
   for (FArray<int32_t, 1>* a : {&STOI, &STORI, &RTCI, &STXFRI}) fill(*a);
   for (FArray<double, 1>* a : {&STOF, &STOR, &STORF, &RTCF, &STXFRF, &TX, &CX}) fill(*a);
   for (FArray<Cplx, 1>* a : {&STOC, &STORC, &RTCC, &STXFRC}) fill(*a);
   fill_col(PGB, DIMPGBS);
-  const int32_t node[] = {1, 0, 1, 300, 150, 3, 0, 2, 4};
+  const int32_t node[] = {1, 0, 1, nodes, nodes / 2, 3, 0, 2, 4};
   for (int32_t i = 1; i <= 9; ++i) NODE(i) = node[i - 1];
   SUBS(1) = 1;
   SUBS(2) = 3;
@@ -295,20 +295,20 @@ void SnapTest::Allocate(const std::map<int, int32_t>& raw, const std::vector<int
   ALLOC_SSMAT(ND2, SUBSYSDIM, status);
 }
 
-void SnapTest::FillAll() {
-  Allocate({{1, 300}, {2, 3},  {3, 3},  {4, 3},  {5, 3},  {6, 2},  {7, 3},  {8, 2},  {9, 5},
+void SnapTest::FillAll(int32_t nodes) {
+  Allocate({{1, nodes}, {2, 3},  {3, 3},  {4, 3},  {5, 3},  {6, 2},  {7, 3},  {8, 2},  {9, 5},
             {10, 20}, {11, 2}, {12, 2}, {13, 6}, {15, 7}, {16, 2}, {17, 3}, {19, 400}, {21, 9},
             {22, 2},  {23, 2}, {24, 3}, {25, 4}, {26, 2}, {27, 2}, {28, 3}, {29, 4}, {30, 2},
             {31, 5},  {32, 4}, {33, 3}, {34, 3}, {35, 2}, {36, 4}, {37, 2}, {38, 3}, {41, 3},
             {42, 4},  {43, 3}, {44, 20}, {45, 20}, {46, 20}, {47, 20}, {48, 20}, {49, 3}, {51, 1},
             {52, 2},  {53, 2}, {54, 3}, {55, 2}, {56, 3}, {57, 4}, {58, 7}, {59, 3}, {60, 1},
             {61, 1},  {62, 2}, {63, 3}, {64, 2}},
-           {300, 0, 4});
+           {nodes, 0, 4});
   Values v;
   values = &v;
   run_values();
-  fill_storage_and_map();
-  fill_subsystem(1, 300, 7, {5, 150, 300}, {3, 6}, 1, true);
+  fill_storage_and_map(nodes);
+  fill_subsystem(1, nodes, 7, {2, nodes / 2, nodes}, {3, 6}, 1, true);
   fill_subsystem(2, 0, 0, {}, {}, 0, false);
   fill_subsystem(3, 4, 2, {}, {}, 2, false);
   NTRF = 3;

@@ -20,14 +20,14 @@ class SnapTest : public CaseTest {
   // per subsystem when per_subsystem is set), as a run's readers do.
   void Allocate(const std::map<int, int32_t>& raw, const std::vector<int32_t>& sizes,
                 bool per_subsystem = true);
-  // The full state: three subsystems of 300, 0 and 4 nodes, transformers of
+  // The full state: three subsystems of `nodes` (300), 0 and 4 nodes, transformers of
   // 0, 2 and 3 windings, two modal lines with every sub-block, three
   // phase-domain lines (one without MODEPH entries, one without NG
   // entries), two MFDTD lines of 2 modes, 3 poles and 4 increments, the
   // line terminals, five harmonic entries, every storage array, the map
   // block, and channel and line names that begin with "C" or "!", hold a
   // colon or a blank, or are empty.
-  void FillAll();
+  void FillAll(int32_t nodes = 300);
   // No subsystem at all.
   void FillNoSubsystems();
 

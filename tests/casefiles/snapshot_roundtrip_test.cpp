@@ -4,6 +4,7 @@
 // comments or keys, and for a case without subsystems.
 #include <bit>
 #include <cstring>
+#include <functional>
 
 #include "snap_tables.h"
 
@@ -25,15 +26,15 @@ std::vector<std::string> Differing(const SnapTest::State& a, const SnapTest::Sta
 TEST_F(SnapRoundTrip, WriteReadWriteGivesTheSameBytesAndEveryArrayItsBits) {
   struct Case {
     const char* what;
-    void (SnapTest::*fill)();
+    std::function<void(SnapTest&)> fill;
   };
-  const Case cases[] = {{"every block", &SnapTest::FillAll},
-                        {"no subsystems", &SnapTest::FillNoSubsystems}};
+  const Case cases[] = {{"every block", [](SnapTest& t) { t.FillAll(); }},
+                        {"no subsystems", [](SnapTest& t) { t.FillNoSubsystems(); }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ENGINE_RESET();
     ClearConsole();
-    (this->*c.fill)();
+    c.fill(*this);
     ASSERT_EQ(Write("first.snp"), -1) << Console();
     const State written = Save();
 
