@@ -278,7 +278,9 @@ TEST_F(RestartTest, AgainstAnUninterruptedRunOnlyTheHalfStepOfItsFirstRefactorin
     const std::vector<double> d = RelativeDifference("a_01.out", "b_01.out");
     const double worst = *std::max_element(d.begin(), d.end());
     EXPECT_LE(worst, k.most);
-    if (k.most > 0.0) EXPECT_GT(worst, k.most / 4);  // the measured 1.3e-4
+    if (k.most > 0.0) {
+      EXPECT_GT(worst, k.most / 4);  // the measured 1.3e-4
+    }
     RecordProperty(std::string("largest relative difference, ") + k.what, LIST_REAL(worst));
   }
 }
@@ -360,6 +362,58 @@ TEST_F(RestartTest, SnapshotOfTheFirstStepStartsAtTheSecond) {
     EXPECT_EQ(c.records.back().step, 600);
     EXPECT_EQ(RecordsAfter("b_01.out", 0), RecordsAfter("a_01.out", 0));
   }
+}
+
+// The fixture's snapshot with one line dropped, doubled or with one
+// character changed: every restart from it ends, normally or through the
+// abnormal termination, never otherwise.
+TEST_F(RestartTest, DamagedSnapshotsEndCleanly) {
+  SNAPCASE_FILES();
+  {
+    SnapshotCase c;
+    ASSERT_EQ(Engine(DataStart(Timed("1", T1, "snap"), "a")), -1) << Console();
+  }
+  const std::vector<std::string> lines = Lines(ReadFile("snap.snp"));
+  ASSERT_GT(lines.size(), 150u);
+  // A typing error in the middle of the line.
+  const auto changed = [](std::string l) {
+    if (l.empty()) return std::string("7");
+    char& c = l[l.size() / 2];
+    if (c >= '0' && c <= '9')
+      c = static_cast<char>('0' + (c - '0' + 1) % 10);
+    else if (c == 'T' || c == 'F')
+      c = c == 'T' ? 'F' : 'T';
+    else if (c == ' ')
+      c = '7';
+    else
+      c = '#';
+    return l;
+  };
+  int ended_abnormally = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (int kind = 0; kind < 3; ++kind) {
+      std::string text;
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k != i) {
+          text += lines[k] + "\n";
+        } else if (kind == 1) {
+          text += lines[k] + "\n" + lines[k] + "\n";
+        } else if (kind == 2) {
+          text += changed(lines[k]) + "\n";
+        }
+      }
+      NextProgram();
+      WriteFile("damaged.snp", text);
+      SnapshotCase c;
+      const int status = Engine(SnapStart("damaged.snp", 4 * SNAPCASE_DT, "0", "b"));
+      ASSERT_TRUE(status == -1 || status == 0) << "line " << i + 1 << " mutation " << kind;
+      if (status == 0) ++ended_abnormally;
+    }
+  }
+  // Most damage is found; what is not (a changed digit of a value) makes a
+  // run that ends normally.
+  EXPECT_GT(ended_abnormally, static_cast<int>(lines.size()));
+  RecordProperty("restarts ended abnormally", ended_abnormally);
 }
 
 }  // namespace
