@@ -4,7 +4,7 @@
 #include <string>
 
 #include "casefiles/snapblocks.h"
-#include "network/ssmat.h"
+#include "storage/ssmat.h"
 #include "storage/arrays.h"
 #include "storage/dims.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "casefiles/linereader.h"
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "casefiles/snapshot.h"
 #include "storage/fmtio.h"
 #include "storage/messages.h"

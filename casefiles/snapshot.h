@@ -28,9 +28,14 @@ void SNAP_OK(int32_t& ok, double& time);
 // STARTFILE becomes ".map", and the console says so.
 void MAPNAME_WARN();
 
-// Reads the snapshot STARTFILE into the engine's arrays (allocating them in
-// the first run); returns with the file closed.
-void READSNP();
+// The parts of the snapshot reader READSNP (lines/lines.h) that read the
+// file itself: the notice of the first runs, the opening of STARTFILE and
+// its header; then, after the dimensions and parameters, the subsystem
+// sizes, storage and map blocks, the map update, the subsystem and
+// component blocks and the file's last line, after which the file is
+// closed.
+void READSNP_HEADER();
+void READSNP_BLOCKS();
 // Writes a snapshot of the present state to the next snapshot file.
 void WRITESNP();
 // Mode 1: opens the input snapshot named by STARTFILE; mode 3 (and any mode

@@ -8,7 +8,7 @@
 #include "casefiles/linereader.h"
 #include "casefiles/snapblocks.h"
 #include "casefiles/snapshot.h"
-#include "network/ssmat.h"
+#include "storage/ssmat.h"
 #include "storage/arrays.h"
 #include "storage/dims.h"
 #include "storage/fmtio.h"

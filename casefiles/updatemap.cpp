@@ -6,7 +6,7 @@
 
 #include "casefiles/linereader.h"
 #include "casefiles/mapsections.h"
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "casefiles/sections.h"
 #include "casefiles/snapshot.h"
 #include "storage/alloc.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "casefiles/linereader.h"
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "casefiles/readdata.h"
 #include "casefiles/snapblocks.h"
 #include "casefiles/snapshot.h"

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "casefiles/casefiles.h"
+#include "lines/lines.h"
 #include "network/network.h"
 #include "runctl/runctl.h"
 #include "storage/storage.h"
+#include "transformers/transformers.h"
 
 namespace kavro {
 

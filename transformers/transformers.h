@@ -1,15 +1,11 @@
-// Transformers: the TRANSFORMERS: section reader, the transformer set-up and
-// models, the UMEC core. The transformer and winding tables and NTRF are
-// engine arrays (storage/arrays_trf.h).
+// Transformers: the case reader, the TRANSFORMERS: section reader, the
+// common set-up and the transformer models. The transformer and winding
+// tables and NTRF are engine arrays (storage/arrays_trf.h); the per-step
+// winding update is the network's (DSMDYN).
 #pragma once
 
-#include <cstdint>
-
-namespace kavro {
-
-// Reads a TRANSFORMERS: section of the page whose node base is `nodebase`;
-// called with CURLINE = "TRANSFORMERS:", returns with CURLINE holding the key
-// line that ended the section.
-void DSMINT(int32_t nodebase);
-
-}  // namespace kavro
+#include "transformers/classical.h"
+#include "transformers/dsmint.h"
+#include "transformers/readdata.h"
+#include "transformers/setup.h"
+#include "transformers/tsat21.h"

@@ -4,6 +4,8 @@
 #include <random>
 #include <sstream>
 
+#include "lines/lines.h"
+
 namespace kavro::test {
 
 namespace {

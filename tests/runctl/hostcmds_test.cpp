@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "casefiles/casefiles.h"
-#include "network/ssmat.h"
+#include "storage/ssmat.h"
 #include "support/console_text.h"
 #include "support/engine_test.h"
 #include "support/host_session.h"

@@ -141,7 +141,7 @@ void NET_STARTRUN(int32_t steps) {
   for (int32_t s = 1; s <= NSS; ++s) SUBSYSTEM_RUNSTART(s);
 }
 
-void NET_STEP(const std::function<void()>& dynamics) {
+void NET_STEP(const std::function<void()>& dynamics, const std::function<void()>& output) {
   TIME = NSTEP * DELT;
   TPREV = (NSTEP - 1) * DELT;
   LASTTHISBR = 1;
@@ -161,6 +161,7 @@ void NET_STEP(const std::function<void()>& dynamics) {
     NETSOLVE();
   }
   NETIV01 = LTRUE;
+  if (output) output();
   ++NSTEP;
   FIRSTSTEP = LFALSE;
   RUNSTEP1 = LFALSE;

@@ -1,35 +1,31 @@
-// READSNP: a snapshot read back into the engine's arrays, in the order in
-// which WRITESNP wrote it.
+// The parts of the snapshot reader that read the file itself: its header,
+// and everything after its PARAMETERS: section, in the order in which
+// WRITESNP wrote it.
 #include "casefiles/linereader.h"
 #include "casefiles/nodemap.h"
-#include "casefiles/parameters.h"
-#include "casefiles/readdata.h"
 #include "casefiles/snapblocks.h"
 #include "casefiles/snapshot.h"
-#include "network/ssmat.h"
 #include "storage/arrays.h"
 #include "storage/dims.h"
 #include "storage/fmtio.h"
-#include "storage/alloc.h"
 #include "storage/runstate.h"
+#include "storage/ssmat.h"
 
 namespace kavro {
 
-void READSNP() {
+void READSNP_HEADER() {
   if (LTEST(RUN1FLAG)) WRITE_LIST(OUTUNIT, {"Reading data for snap file: ", STARTFILE});
   OPENSNAP(1);
-  const int32_t u = MAPUNIT;
-  snapio::SnapIn in(u, snapio::READSNP_WORDS);
-
-  // The version of the header line is read and not used (SNAP_OK has tested
-  // it); the time and the time step come from PARAMETERS:.
+  snapio::SnapIn in(MAPUNIT, snapio::READSNP_WORDS);
+  // The version is read and not used (SNAP_OK has tested it); the time and
+  // the time step come from PARAMETERS:.
   in.heading("! KAVRO SNAP-SHOT - Version, Time, Delt");
   double version = 0.0;
   in.reals({snapio::one(version)});
+}
 
-  RDDIM();
-  CLEARARRAYS();
-  RDPARM();
+void READSNP_BLOCKS() {
+  const int32_t u = MAPUNIT;
   // The transformer and line counts of the component blocks are the
   // snapshot's own dimensions.
   NTRF = DIMTRAFOS;
@@ -42,6 +38,7 @@ void READSNP() {
   PGBSAME = NPGB;
   UPDATE_MAP();
 
+  snapio::SnapIn in(u, snapio::READSNP_WORDS);
   if (NSS > 0) {
     for (int32_t s = 1; s <= NSS; ++s) snapio::SUBSYSTEM_BLOCK(in, s);
     snapio::COMPONENT_BLOCKS(in);
