@@ -37,9 +37,7 @@ std::string base_of(const Text34& name) {
 
 // base_NN.snp, NN the two digits of j (1 to 10).
 std::string numbered(const std::string& base, int32_t j) {
-  std::string n = std::to_string(j);
-  if (n.size() < 2) n.insert(0, "0");
-  return base.substr(0, NUMBERED_BASE_MAX) + "_" + n + ".snp";
+  return base.substr(0, NUMBERED_BASE_MAX) + "_" + FMT_I(j, 2, 2) + ".snp";
 }
 
 bool ends_in_snp(const Text34& name) {

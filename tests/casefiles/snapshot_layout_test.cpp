@@ -213,6 +213,45 @@ TEST_F(SnapLayout, ComponentBlocks) {
   EXPECT_EQ(Shape(LinesBetween(text, "!*** HARMONIC SOLUTION DATA", "!=")), Join({{4}, Repeat(5, 13)}));
 }
 
+// The mask rows of a subsystem of 300 nodes take two lines each, 255 and 45
+// digits.
+TEST_F(SnapLayout, LongMaskRowsGoOnInTheNextLine) {
+  FillAll(300);
+  ASSERT_EQ(Write("first.snp"), -1) << Console();
+  const std::vector<std::string> mask =
+      LinesBetween(ReadFile("first.snp"), "!*** Sparsity matrix", "!*** Node conductances [GM]");
+  ASSERT_EQ(mask.size(), 1u + 2 * 300);
+  for (std::size_t i = 1; i < mask.size(); i += 2) {
+    EXPECT_EQ(mask[i].size(), 255u);
+    EXPECT_EQ(mask[i + 1].size(), 45u);
+  }
+  // Row 1 begins with its diagonal, row 300 ends with it.
+  EXPECT_EQ(mask[1][0], '1');
+  EXPECT_EQ(mask[600].back(), '1');
+}
+
+// The pole states of an MFDTD line as they are kept, (mode, increment, pole,
+// line): written increment after increment, pole after pole within it, mode
+// after mode within that, however the pole and increment counts differ.
+TEST_F(SnapLayout, PoleStatesOfTheMfdtdLines) {
+  FillAll(6);
+  for (int32_t i = 1; i <= ND55; ++i)
+    for (int32_t k = 1; k <= ND57; ++k)
+      for (int32_t l = 1; l <= ND56; ++l) TLCW14(i, k, l, 1) = Cplx(i + 10 * k + 100 * l, -1.0);
+  ASSERT_EQ(Write("first.snp"), -1) << Console();
+  const std::vector<std::string> psi =
+      LinesBetween(ReadFile("first.snp"), "!History Psi:", "!*** Static Data for Line:");
+  ASSERT_EQ(psi.size(), 1u + 24);
+  std::size_t n = 1;
+  for (int32_t k = 1; k <= 4; ++k)
+    for (int32_t l = 1; l <= 3; ++l)
+      for (int32_t i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(n);
+        const double re = i + 10 * k + 100 * l;
+        EXPECT_EQ(psi.at(n++), " (" + FMT_ES(re, 24, 16, 3) + "," + FMT_ES(-1.0, 24, 16, 3) + ")");
+      }
+}
+
 TEST_F(SnapLayout, LinesWithoutModesAndNoHarmonicList) {
   FillAll();
   TLIV08 = 0;

@@ -50,6 +50,25 @@ TEST_F(SnapRoundTrip, WriteReadWriteGivesTheSameBytesAndEveryArrayItsBits) {
   }
 }
 
+// An empty node map writes an empty first line in the map block, which a
+// read that takes a line for no values would take for the page subsystems.
+TEST_F(SnapRoundTrip, AnEmptyFirstMapArrayLeavesTheOthersInPlace) {
+  Allocate({{2, 2}, {7, 2}, {37, 1}, {13, 1}}, {0, 0});
+  DELT = 5.0E-5;
+  MAPFILE = "none.map";
+  SUBS(1) = 2;
+  SUBS(2) = 1;
+  TX(1) = 0.1 + 0.2;
+  ASSERT_EQ(Write("first.snp"), -1) << Console();
+  ENGINE_RESET();
+  ASSERT_EQ(Read("first.snp"), -1) << Console();
+  EXPECT_EQ(SUBS(1), 2);
+  EXPECT_EQ(SUBS(2), 1);
+  EXPECT_EQ(TX(1), 0.1 + 0.2);
+  EXPECT_EQ(NSUBS, 2);
+  EXPECT_EQ(NNODE, 0);
+}
+
 TEST_F(SnapRoundTrip, RealsCarryAllSeventeenDigitsInTheirFields) {
   FillAll();
   ASSERT_EQ(Write("first.snp"), -1) << Console();
