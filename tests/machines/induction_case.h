@@ -64,10 +64,6 @@ class InductionTest : public ModelCaseTest {
   double win = 0.0;
   int32_t mode = 0;
   double Tin = 0.0;
-  std::function<void()> before;
-  std::function<void()> behind;  // just after the machine
-  std::function<void()> after;  // in the output part
-  std::function<void()> setup;  // in place of INDUCMC_SET(data)
 
   // The stiff bus at v p.u. of the rated phase voltage, in phase with sin wt
   // one step before time zero, the terminals preset to it or at 0 (and the
@@ -88,39 +84,25 @@ class InductionTest : public ModelCaseTest {
 
   // The data-file form through the time-step loop.
   int RunFile() {
-    return RUN_FIXTURE({.dyni = {},
-                        .dyn = [&] {
-                          TERMINALS_STEP(term);
-                          if (before) before();
-                          const bool first = LTEST(FIRSTSTEP);
-                          if (first) OPEN_MODULE_DATA(DATA);
-                          INDUCMC(term.ss, term.node[0], term.node[1], term.node[2], neutral,
-                                  rotor[0], rotor[1], rotor[2], win, mode, Tin, nextra);
-                          if (behind) behind();
-                          if (first) CLOSEFILE();
-                        },
-                        .out = after});
+    return RunModel({}, [&] { TERMINALS_STEP(term); },
+                    [&] {
+                      INDUCMC(term.ss, term.node[0], term.node[1], term.node[2], neutral,
+                              rotor[0], rotor[1], rotor[2], win, mode, Tin, nextra);
+                    },
+                    true);
   }
 
   // The argument form on the first set of model branches (stator) and of
   // damping branches.
   int RunArgs() {
-    return RUN_FIXTURE({.dyni = [&] {
-                          if (setup)
-                            setup();
-                          else
-                            SetupArgs();
-                        },
-                        .dyn = [&] {
-                          TERMINALS_STEP(term);
-                          if (before) before();
-                          const auto& s = term.model[0];
-                          const auto& d = term.damping[0];
-                          INDUCMC_ARG(term.ss, s[0], s[1], s[2], d[0], d[1], d[2], 0, 0, 0, 0, 0,
-                                      0, win, mode, Tin);
-                          if (behind) behind();
-                        },
-                        .out = after});
+    return RunModel([&] { SetupArgs(); }, [&] { TERMINALS_STEP(term); },
+                    [&] {
+                      const auto& s = term.model[0];
+                      const auto& d = term.damping[0];
+                      INDUCMC_ARG(term.ss, s[0], s[1], s[2], d[0], d[1], d[2], 0, 0, 0, 0, 0, 0,
+                                  win, mode, Tin);
+                    },
+                    false);
   }
   void SetupArgs() {
     std::array<double, 10> x1, y1, x2, y2;

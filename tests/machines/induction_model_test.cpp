@@ -86,16 +86,9 @@ TEST_F(InductionModelTest, EachFormTakesItsStorageOnEveryStep) {
     ENGINE_RESET();
     UseData("induction_single_cage.dta");
     Bus(1.0, 50.0E-6, 0.01, form);
-    int32_t other = 0;
-    Pointers at, took;
-    before = [&] { at = Pointers::Now(); };
-    behind = [&] {
-      const Pointers d = Pointers::Now().Since(at);
-      if (NSTEP == 0)
-        took = d;
-      else
-        other += !(d == took);
-    };
+    CallStorage calls;
+    before = [&] { calls.Before(); };
+    behind = [&] { calls.Behind(); };
     if (form == 1)
       setup = [&] {
         const Pointers p = Pointers::Now();
@@ -106,10 +99,10 @@ TEST_F(InductionModelTest, EachFormTakesItsStorageOnEveryStep) {
         EXPECT_EQ(PointerText(d), PointerText(Pointers{.NRTCI = 1, .NRTCF = 67}));
       };
     ASSERT_EQ(form == 0 ? RunFile() : RunArgs(), -1) << Console();
-    EXPECT_EQ(other, 0);
+    EXPECT_EQ(calls.other, 0);
     const Pointers want = form == 0 ? Pointers{.NEXC = 140, .NSTORF = 11}
                                     : Pointers{.NEXC = 77, .NRTCI = 1, .NRTCF = 67};
-    EXPECT_EQ(PointerText(took), PointerText(want)) << "form " << form;
+    EXPECT_EQ(PointerText(calls.first), PointerText(want)) << "form " << form;
   }
 }
 

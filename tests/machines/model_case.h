@@ -5,12 +5,16 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "casefiles/casefiles.h"
+#include "storage/runstate.h"
 #include "support/engine_test.h"
 #include "support/fixture_run.h"
+#include "support/recording_case.h"
 
 namespace kavro::test {
 
@@ -33,9 +37,59 @@ inline void USE_MACHINE_DATA(const std::filesystem::path& dir, const std::string
   WriteFile(dir / MACHINE_DATA, t);
 }
 
+// The storage that a model takes, call by call: Before() and Behind() around
+// the call; `first` is what the first step's call took, `other` counts the
+// later calls that took anything else.
+struct CallStorage {
+  Pointers at, first;
+  int32_t other = 0;
+  void Before() { at = Pointers::Now(); }
+  void Behind() {
+    const Pointers d = Pointers::Now().Since(at);
+    if (NSTEP == 0)
+      first = d;
+    else
+      other += !(d == first);
+  }
+};
+
 class ModelCaseTest : public EngineTest {
  protected:
   static constexpr const char* DATA = MACHINE_DATA;
+
+  // Called in the dynamics part just ahead of the machine and just behind
+  // it, and in the output part.
+  std::function<void()> before, behind, after;
+  // The set-up in the initialisation, in place of the form's own.
+  std::function<void()> setup;
+
+  // The case through the time-step loop: the form's set-up `init` (or
+  // `setup` in its place) in the initialisation; in the dynamics part the
+  // network side `bus`, then the
+  // machine `call`, its data file opened before it on the first step when
+  // `file`.
+  int RunModel(const std::function<void()>& init, const std::function<void()>& bus,
+               const std::function<void()>& call, bool file) {
+    return RUN_FIXTURE({.dyni =
+                            [&] {
+                              if (!init) return;
+                              if (setup)
+                                setup();
+                              else
+                                init();
+                            },
+                        .dyn =
+                            [&] {
+                              if (bus) bus();
+                              if (before) before();
+                              const bool first = file && LTEST(FIRSTSTEP);
+                              if (first) OPEN_MODULE_DATA(DATA);
+                              call();
+                              if (behind) behind();
+                              if (first) CLOSEFILE();
+                            },
+                        .out = after});
+  }
 
   void UseData(const std::string& name) { USE_MACHINE_DATA(Dir(), name); }
   void UseFile(const std::filesystem::path& p) {

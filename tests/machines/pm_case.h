@@ -45,10 +45,6 @@ class PmTest : public ModelCaseTest {
   Terminals term;
   double speed = 1.0;
   double Te = 0.0;
-  std::function<void()> before;  // in the dynamics part, ahead of the machine
-  std::function<void()> behind;  // just after it
-  std::function<void()> after;   // in the output part
-  std::function<void()> setup;   // in place of PM_MACH_ARGS(data)
 
   // The terminals, open or shorted to ground from the start, with the R-C
   // branches and, for the argument form, the machine branches.
@@ -61,17 +57,12 @@ class PmTest : public ModelCaseTest {
   }
 
   int RunFile(std::array<int32_t, 3> nodes = {1, 2, 3}) {
-    return RUN_FIXTURE({.dyni = {},
-                        .dyn = [&, nodes] {
-                          if (before) before();
-                          const bool first = LTEST(FIRSTSTEP);
-                          if (first) OPEN_MODULE_DATA(DATA);
-                          const auto& d = term.damping[0];
-                          PM_MACHINE(term.ss, nodes, d[0], d[1], d[2], speed, Te);
-                          if (behind) behind();
-                          if (first) CLOSEFILE();
-                        },
-                        .out = after});
+    return RunModel({}, {},
+                    [&, nodes] {
+                      const auto& d = term.damping[0];
+                      PM_MACHINE(term.ss, nodes, d[0], d[1], d[2], speed, Te);
+                    },
+                    true);
   }
 
   void SetupArgs() {
@@ -79,20 +70,13 @@ class PmTest : public ModelCaseTest {
                  data.Ra, data.Rkd, data.Rkq, data.psim, data.Rm(DELT), data.Rs, data.Ns);
   }
   int RunArgs() {
-    return RUN_FIXTURE({.dyni = [&] {
-                          if (setup)
-                            setup();
-                          else
-                            SetupArgs();
-                        },
-                        .dyn = [&] {
-                          if (before) before();
-                          const auto& m = term.model[0];
-                          const auto& d = term.damping[0];
-                          PM_MACH_RTCF(term.ss, m[0], m[1], m[2], d[0], d[1], d[2], speed, Te);
-                          if (behind) behind();
-                        },
-                        .out = after});
+    return RunModel([&] { SetupArgs(); }, {},
+                    [&] {
+                      const auto& m = term.model[0];
+                      const auto& d = term.damping[0];
+                      PM_MACH_RTCF(term.ss, m[0], m[1], m[2], d[0], d[1], d[2], speed, Te);
+                    },
+                    false);
   }
 };
 

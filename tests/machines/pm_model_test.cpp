@@ -18,25 +18,18 @@ TEST_F(PmModelTest, EachFormTakesItsStorageOnEveryStep) {
     ENGINE_RESET();
     UseData("five_state_magnet.dta");
     Net(50.0E-6, 0.01, true, args);
-    Pointers at, took;
-    int32_t other = 0;
-    before = [&] { at = Pointers::Now(); };
-    behind = [&] {
-      const Pointers d = Pointers::Now().Since(at);
-      if (NSTEP == 0)
-        took = d;
-      else
-        other += !(d == took);
-    };
+    CallStorage calls;
+    before = [&] { calls.Before(); };
+    behind = [&] { calls.Behind(); };
     setup = [&] {
       const Pointers p = Pointers::Now();
       SetupArgs();
       EXPECT_EQ(PointerText(Pointers::Now().Since(p)), PointerText(Pointers{.NRTCF = 37}));
     };
     ASSERT_EQ(args ? RunArgs() : RunFile(), -1) << Console();
-    EXPECT_EQ(other, 0);
+    EXPECT_EQ(calls.other, 0);
     const Pointers want = args ? Pointers{.NSTORF = 10, .NRTCF = 37} : Pointers{.NSTORF = 30};
-    EXPECT_EQ(PointerText(took), PointerText(want));
+    EXPECT_EQ(PointerText(calls.first), PointerText(want));
   }
 }
 
