@@ -52,7 +52,10 @@ void DataFile(const std::string& name,
   std::stringstream text;
   text << in.rdbuf();
   std::string t = text.str();
-  for (const auto& [from, to] : edits) t.replace(t.find(from), from.size(), to);
+  for (const auto& [from, to] : edits) {
+    const std::size_t at = t.find(from);
+    if (at != std::string::npos) t.replace(at, from.size(), to);
+  }
   std::ofstream(dir / test::MACHINE_DATA_FILE) << t;
 }
 
