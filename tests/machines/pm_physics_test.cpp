@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "cycle_fit.h"
+#include "support/cycle_fit.h"
 #include "pm_case.h"
 
 namespace kavro::test {
