@@ -152,7 +152,7 @@ void NET_STARTRUN(int32_t steps) {
   }
 }
 
-void NET_STEP(const std::function<void()>& dynamics) {
+void NET_STEP(const std::function<void()>& dynamics, const std::function<void()>& output) {
   TIME = NSTEP * DELT;
   TPREV = (NSTEP - 1) * DELT;
   LASTTHISBR = 1;
@@ -172,6 +172,7 @@ void NET_STEP(const std::function<void()>& dynamics) {
     NETSOLVE();
   }
   NETIV01 = LTRUE;
+  if (output) output();
   ++NSTEP;
   FIRSTSTEP = LFALSE;
   RUNSTEP1 = LFALSE;

@@ -1,0 +1,121 @@
+#include "controls/meters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "casefiles/parameters.h"
+#include "controls/filters.h"
+#include "controls/slots.h"
+#include "storage/argchecks.h"
+
+namespace kavro {
+
+namespace {
+
+// PHASE_CROSS: for the reference r and for |x|, the value of the step
+// before, the rising mark, the instant it last began to rise from near zero
+// and the mark that the instant has been used.
+struct Rise {
+  int32_t prev, rising, instant, used;
+};
+constexpr Rise REF_RISE{2, 4, 5, 6};
+constexpr Rise SIG_RISE{1, 7, 8, 9};
+constexpr int32_t THRESHOLD = 3;
+constexpr int32_t RESULT = 10;
+
+void track_rise(Slots<double> s, const Rise& k, double v) {
+  if (v <= s(THRESHOLD)) {
+    if (s(k.rising) > 0.5) {
+      if (v < s(k.prev)) s(k.rising) = 0.0;
+    } else if (v > s(k.prev)) {
+      s(k.rising) = 1.0;
+      s(k.instant) = TIME;
+      s(k.used) = 0.0;
+    } else {
+      s(k.rising) = 0.0;
+    }
+  }
+  s(k.prev) = v;
+}
+
+}  // namespace
+
+double RMS_FILTER(double x, double T) {
+  Slots<double> s = STOR_SLOTS(3);
+  const double a = DELT / std::max(DELT, T);
+  const double y = s(1);
+  s(1) = (y + std::sqrt(y * y + 4.0 * (1.0 + a) * a * x * x)) * 0.5 / (1.0 + a);
+  return s(1);
+}
+
+double PEAK_HOLD(double x, double y0) {
+  Slots<double> s = STOR_SLOTS(4);
+  if (FIRST_STEP()) {
+    s(1) = 2.0 * y0;
+    s(2) = y0;
+    s(3) = x > 0.9 * y0 ? 0.005 : 0.0;
+    s(4) = 1.0;
+  }
+  const double v = std::fabs(x);
+  if (s(3) <= TIME) {
+    if (v > s(1)) {
+      s(4) = 0.0;
+    } else if (s(4) <= 0.5) {
+      s(2) = v;
+      s(3) = TIME + 3.0 * DELT;
+      s(4) = 1.0;
+    }
+  }
+  s(1) = v;
+  return s(2);
+}
+
+double PHASE_CROSS(double x, double ang, double w, double mag) {
+  Slots<double> s = STOR_SLOTS(10);
+  const double r = std::fabs(mag * std::sin(0.017453292519943 * ang + TIME * w));
+  if (FIRST_STEP()) {
+    s(1) = mag;
+    s(2) = mag;
+    s(3) = 0.2 * mag;
+    s(4) = 1.0;
+    s(5) = 0.0;
+    s(6) = 1.0;
+    s(7) = 1.0;
+    s(8) = 0.0;
+    s(9) = 1.0;
+    s(10) = 0.0;
+  }
+  track_rise(s, REF_RISE, r);
+  track_rise(s, SIG_RISE, std::fabs(x));
+  if (s(REF_RISE.used) + s(SIG_RISE.used) <= 0.5) {
+    s(REF_RISE.used) = 1.0;
+    s(SIG_RISE.used) = 1.0;
+    s(RESULT) = (s(REF_RISE.instant) - s(SIG_RISE.instant)) * w;
+  }
+  return s(RESULT);
+}
+
+void VMAG_PU3PH(int32_t ss, int32_t na, int32_t nb, int32_t nc, double sel, double Vb, double w0,
+                double& out) {
+  double v1 = SSNODEV(ss, na);
+  double v2 = SSNODEV(ss, nb);
+  double v3 = SSNODEV(ss, nc);
+  if (sel < 1.75) {
+    v1 = FILTER_2ND(5, 1.0, 0.1, 628.318, v1);
+    v2 = FILTER_2ND(5, 1.0, 0.1, 628.318, v2);
+    v3 = FILTER_2ND(5, 1.0, 0.1, 628.318, v3);
+  } else {
+    TAKE_STOR(15);
+  }
+  const double k = 0.57735;
+  const double pk = std::max({std::fabs(v1 - v2) * k, std::fabs(v2 - v3) * k,
+                              std::fabs(v3 - v1) * k, std::fabs(v3), std::fabs(v2),
+                              std::fabs(v1)}) /
+                    (k * Vb);
+  const double u1 = FILTER_2ND(5, 1.0, 0.1, w0, pk);
+  const double u2 = FILTER_2ND(5, 1.0, 0.2, 2.0 * w0, u1);
+  const double u3 = FILTER_2ND(5, 1.0, 0.2, 6.0 * w0, u2);
+  out = FILTER_2ND(1, 0.7153, 0.707, 2.0 * w0, u3);
+}
+
+}  // namespace kavro
