@@ -181,10 +181,12 @@ struct Player {
       }
     }
     if (held() || !advance()) return;
-    out_weight = FIRST_STEP() ? 0.0 : 1.0 - (s(NEXT) - TIME) / s(INTERVAL);
+    interpolate = true;
+    weight = FIRST_STEP() ? 0.0 : 1.0 - (s(NEXT) - TIME) / s(INTERVAL);
   }
 
-  double out_weight = -1.0;  // below 0: row B is the output
+  bool interpolate = false;  // false: the output is row B
+  double weight = 0.0;       // of row B against row A
 };
 
 }  // namespace
@@ -197,8 +199,8 @@ void FILEREAD(std::string_view name, int32_t mode, int32_t N, int32_t TM, int32_
     BLOCK_LIMIT_END(NAME, "The number of columns must lie from 1 to 11", N);
   Player p{i, s, s.part(ROW_A, N), s.part(ROW_B, N), s.part(ROW_C, N), N, TM, END};
   p.play(name, mode, FS);
-  const double w = p.out_weight;
-  for (int32_t k = 0; k < N; ++k) OUT[k] = w < 0.0 ? p.B[k] : (1.0 - w) * p.A[k] + w * p.B[k];
+  const double w = p.weight;
+  for (int32_t k = 0; k < N; ++k) OUT[k] = p.interpolate ? (1.0 - w) * p.A[k] + w * p.B[k] : p.B[k];
   if (LTEST(ENDSTEPFLAG)) UNIT_CLOSE(i(UNIT));
 }
 
