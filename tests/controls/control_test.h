@@ -37,6 +37,26 @@ class ControlTest : public EngineTest {
     for (int32_t k = 0; k < steps; ++k) BENCH_STEP([&] { out.push_back(f()); });
     return out;
   }
+  // One step as the case code makes it: on the first step its data file
+  // is open while the blocks run and closed after them; the blocks must
+  // leave it on top of the unit stack.
+  int32_t case_unit_ = 0;
+  void CaseStep(const std::function<void()>& blocks) {
+    BENCH_STEP([&] {
+      const bool first = LTEST(FIRSTSTEP);
+      if (first) {
+        WriteFile("case.dta", "DATADSD:\n");
+        DATAFILE = "case.dta";
+        OPENFILE();
+        case_unit_ = MAPUNIT;
+      }
+      blocks();
+      if (first) {
+        EXPECT_EQ(MAPUNIT, case_unit_) << "the case's file is on top again";
+        CLOSEFILE();
+      }
+    });
+  }
   // f ends the run stand-alone (status 0) under `name`, and the console
   // holds `text`.
   void ExpectEnd(const std::function<void()>& f, const std::string& name,

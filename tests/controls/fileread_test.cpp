@@ -15,34 +15,15 @@ namespace {
 class FileReadTest : public ControlTest {
  protected:
   std::array<double, 11> out_{};
-  int32_t case_unit_ = 0;
 
   static void Rows(const std::string& name, const std::vector<std::string>& rows) {
     std::string text = "header line, skipped whatever it holds: 1 2 3\n";
     for (const std::string& r : rows) text += r + "\n";
     WriteFile(name, text);
   }
-  // One step as the case code makes it: on the first step its data file is
-  // open while the blocks run, and closed after them.
-  void Step(const std::function<void()>& blocks) {
-    BENCH_STEP([&] {
-      const bool first = LTEST(FIRSTSTEP);
-      if (first) {
-        WriteFile("case.dta", "DATADSD:\n");
-        DATAFILE = "case.dta";
-        OPENFILE();
-        case_unit_ = MAPUNIT;
-      }
-      blocks();
-      if (first) {
-        EXPECT_EQ(MAPUNIT, case_unit_) << "the case's file is on top again";
-        CLOSEFILE();
-      }
-    });
-  }
   void Play(int32_t N, int32_t TM, int32_t END, double FS, const char* name = "rows.txt",
             int32_t mode = 1) {
-    Step([&] { FILEREAD(name, mode, N, TM, END, FS, out_); });
+    CaseStep([&] { FILEREAD(name, mode, N, TM, END, FS, out_); });
   }
 };
 
