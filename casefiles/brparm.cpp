@@ -2,7 +2,7 @@
 #include <span>
 
 #include "casefiles/casefiles.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

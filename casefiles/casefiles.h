@@ -6,7 +6,6 @@
 #include "casefiles/linereader.h"
 #include "casefiles/mapsections.h"
 #include "casefiles/nodemap.h"
-#include "casefiles/parameters.h"
 #include "casefiles/readdata.h"
 #include "casefiles/records.h"
 #include "casefiles/sections.h"

@@ -1,6 +1,6 @@
 // GET_FNAME: the file name between quotes on a data line.
 #include "casefiles/casefiles.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -1,7 +1,7 @@
 // GOTOSECTION: positions the current file after the key line of a named
 // section, passing over the sections before it.
 #include "casefiles/casefiles.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "casefiles/linereader.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/fmtio.h"
 #include "storage/units.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "casefiles/casefiles.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/state.h"
 #include "storage/storage.h"
 

@@ -6,8 +6,7 @@
 #include <string>
 
 #include "casefiles/casefiles.h"
-#include "network/network.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

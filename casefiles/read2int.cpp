@@ -1,6 +1,6 @@
 // READ2INT: two integers read free-format from a text.
 #include "casefiles/casefiles.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

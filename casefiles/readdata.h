@@ -1,17 +1,22 @@
-// Reading a case: the map file with its page data files, and the
-// PARAMETERS: section.
+// Reading a case: the section keys of the map file and its page data files,
+// and the PARAMETERS: section.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "storage/fixedtext.h"
 
 namespace kavro {
 
-// Reads the map file named by STARTFILE and, through its MAP: lines, the page
-// data files into the engine's arrays (allocating storage on the first run).
-// Returns with the case file closed, MAPUNIT at 49 and CURLINE "ENDCASE:".
-void READDATA();
+// The section keys of a case, in the order in which the case reader
+// (READDATA, transformers/transformers.h) looks a key up; it hands every one
+// of them to a section reader.
+inline constexpr std::string_view CASE_SECTION_KEYS[] = {
+    "MAP:",     "SUBSYSDIM:", "SUBS:",   "RADIOLINKS:", "VOLTAGES:", "BRANCHES:",
+    "TRANSFORMERS:", "TLINES:", "GLOBAL_TLINES:", "DATADSD:", "DATADSO:", "IGNORE:",
+    "STOL:",    "STOI:",      "STOF:",   "STOC:",       "CX:",       "CXMAP:",
+    "MPGBS:",   "PGBList:",   "ENDPAGE:", "ENDCASE:"};
 // The key ENDCASE: of the dispatch: on the first run checks that the case
 // has a subsystem for its nodes and that the key stands in the map file
 // itself; closes the map file.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "casefiles/linereader.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/fmtio.h"
 #include "storage/messages.h"
 #include "storage/units.h"

@@ -1,7 +1,7 @@
 // Snapshot check before a snapshot start. Snapshots cannot be read by this
 // build yet, so a snapshot start ends the run here with a clear message.
 #include "casefiles/casefiles.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

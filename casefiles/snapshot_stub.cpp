@@ -3,7 +3,7 @@
 // goes on as with snapshots. The snapshot writer and reader replace this
 // file.
 #include "casefiles/casefiles.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -4,7 +4,7 @@
 // header without its model, which ends the run. (The network tests link a
 // fixture of their own in place of this file, which holds nothing else.)
 #include "network/network.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -7,6 +7,12 @@
 
 namespace kavro {
 
+// Reads the DIMENSIONS: section of the map or snapshot file on the current
+// unit; on the first run scans the case (start from the case files) and
+// allocates every engine array; on every run checks that the case fits. It
+// stands with the lines because the scan sizes them through TLINEDIM.
+void RDDIM();
+
 // Line sizing of the case scan: called with CURLINE holding "TLINES:" or
 // "GLOBAL_TLINES:" and the current unit after that key line (returns at once
 // for any other key); passes over the section's line records up to a key

@@ -1,14 +1,12 @@
-// Branch values: the branch voltage and current for the models, and the
-// history current and source voltage of a branch at the present solution
-// point.
+// Branch values: the branch current and history correction for the models,
+// and the history current and source voltage of a branch at the present
+// solution point.
 #include "network/brrules.h"
 #include "network/netraw.h"
 #include "network/network.h"
 #include "storage/storage.h"
 
 namespace kavro {
-
-double BRVOLT(int32_t s, int32_t br) { return SSNODEVDIFF(s, IEF(br, s), IET(br, s)); }
 
 double GETCBR(int32_t s, int32_t b) { return CBR(b, s); }
 

@@ -1,15 +1,17 @@
-// Branch values: the voltage across a branch, and the history current and
-// source voltage of a branch at the present solution point, by the flags of
-// the solution loop (network/solctx.h) and the fraction FSTART.
+// Branch values: the current of a branch, and the history current and source
+// voltage of a branch at the present solution point, by the flags of the
+// solution loop (network/solctx.h) and the fraction FSTART. The voltage
+// across a branch, BRVOLT, is a storage routine (storage/argchecks.h).
 #pragma once
 
 #include <cstdint>
 
 namespace kavro {
 
-// VNODE of the from-node minus VNODE of the to-node of branch br of
-// subsystem s, ground counting 0.
-double BRVOLT(int32_t s, int32_t br);
+// Current of branch br of subsystem ss from the solution VSOL: its history
+// current plus (its source term + Vfrom - Vto) x GEQ. Sets LASTTHISBR to the
+// branch's THISBR.
+double BRCURRENT(int32_t ss, int32_t br, double fraction, bool a, bool b);
 
 // The history current: CCBR or its previous-step value CCBRD, at the step
 // start by whether the switch conductance changed (NETIW01); for a

@@ -3,7 +3,7 @@
 // build, so a subsystem with transformers ends the run.
 #include "network/netraw.h"
 #include "network/network.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

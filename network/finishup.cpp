@@ -2,7 +2,6 @@
 // step interpolates or compares become its previous-step values.
 #include "network/netraw.h"
 #include "network/network.h"
-#include "runctl/runctl.h"
 #include "storage/storage.h"
 
 namespace kavro {

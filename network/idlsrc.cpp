@@ -14,7 +14,7 @@
 
 #include "network/netraw.h"
 #include "network/network.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

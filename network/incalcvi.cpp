@@ -9,7 +9,6 @@
 #include "network/netraw.h"
 #include "casefiles/casefiles.h"
 #include "network/network.h"
-#include "runctl/runctl.h"
 #include "storage/storage.h"
 
 namespace kavro {

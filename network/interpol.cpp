@@ -10,7 +10,6 @@
 #include "network/netraw.h"
 #include "network/network.h"
 #include "network/swkinds.h"
-#include "runctl/runctl.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -5,7 +5,7 @@
 #include "network/itriang_steps.h"
 #include "network/netraw.h"
 #include "network/network.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -1,7 +1,7 @@
 // Count and node checks of the per-step loops.
 #include "network/netraw.h"
 
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 
 namespace kavro::netraw {
 

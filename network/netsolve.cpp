@@ -7,7 +7,7 @@
 #include "lines/lines.h"
 #include "network/netraw.h"
 #include "network/network.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

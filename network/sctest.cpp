@@ -4,7 +4,7 @@
 // only branches that lie in loops are left.
 #include "network/netraw.h"
 #include "network/network.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

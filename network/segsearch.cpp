@@ -9,7 +9,7 @@
 #include "casefiles/casefiles.h"
 #include "network/network.h"
 #include "network/swkinds.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro::swkinds {

@@ -2,7 +2,7 @@
 // model-defined resistance.
 #include "casefiles/casefiles.h"
 #include "network/network.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -1,7 +1,7 @@
 // SOLPOINT: after a pass of the solution loop, the instant to which the new
 // solution is taken.
 #include "network/network.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "casefiles/casefiles.h"
 #include "storage/storage.h"
 

@@ -4,6 +4,10 @@
 
 namespace kavro {
 
+// Gives the run settings (start file, finish time, output files, snapshots,
+// runs) the values they have before the host or the console sets them; the
+// console dialogue and the host's start-up both begin with it.
+void RUN_DEFAULTS();
 // Asks the run settings on the console; ends the engine after too many wrong
 // answers.
 void DIALOG();

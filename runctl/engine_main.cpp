@@ -9,6 +9,7 @@
 #include "network/network.h"
 #include "runctl/runctl.h"
 #include "storage/storage.h"
+#include "transformers/transformers.h"
 
 namespace kavro {
 

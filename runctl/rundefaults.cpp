@@ -1,8 +1,9 @@
 // The run settings before the host's start-up messages or the console
 // dialogue set them.
-#include "casefiles/casefiles.h"
-#include "storage/runstate.h"
+#include "runctl/dialog.h"
 #include "storage/dims.h"
+#include "storage/parameters.h"
+#include "storage/runstate.h"
 
 namespace kavro {
 

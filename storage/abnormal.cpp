@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "casefiles/casefiles.h"
-#include "runctl/runctl.h"
+#include "storage/hostlink.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -1,7 +1,7 @@
 // The end of a run on an allocation that could not be made.
 #include <string>
 
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -1,6 +1,5 @@
 // The checks of the subsystem, node and branch numbers passed to models.
-#include "casefiles/casefiles.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

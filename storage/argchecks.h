@@ -1,5 +1,5 @@
 // Checks of the subsystem, node and branch numbers that models receive, and
-// the node voltages and branch currents they read. Node 0 is ground: it
+// the node and branch voltages they read. Node 0 is ground: it
 // counts 0.0 in every value routine and is never looked up.
 #pragma once
 
@@ -23,11 +23,9 @@ double NODEVDIFF(int32_t a, int32_t b);
 double SSNODEVDIFF(int32_t ss, int32_t a, int32_t b);
 double NODEV(int32_t node);
 double SSNODEV(int32_t ss, int32_t node);
-
-// Current of branch br of subsystem ss from the solution VSOL: its history
-// current plus (its source term + Vfrom - Vto) x GEQ. Sets LASTTHISBR to the
-// branch's THISBR.
-double BRCURRENT(int32_t ss, int32_t br, double fraction, bool a, bool b);
+// VNODE of the from-node minus VNODE of the to-node of branch br of
+// subsystem s, ground counting 0.
+double BRVOLT(int32_t s, int32_t br);
 
 // Current from node n1 to node n2 through the first branch of subsystem ss
 // that joins them (n1 = n2 stands for the branch from ground to n2). Ends

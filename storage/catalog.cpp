@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "runctl/runctl.h"
+#include "storage/hostlink.h"
 #include "storage/engine_exit.h"
 #include "storage/messages.h"
 #include "storage/state.h"

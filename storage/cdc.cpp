@@ -1,6 +1,6 @@
 // CDC: the current between two nodes through the branch that joins them
 // (an older way of measuring a branch current, kept working).
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <span>
 
-#include "casefiles/casefiles.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

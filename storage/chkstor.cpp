@@ -2,7 +2,7 @@
 // DIMENSIONS values and tested against the working dimensions.
 #include <algorithm>
 
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

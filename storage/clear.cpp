@@ -1,6 +1,5 @@
 // CLEARARRAYS: the starting state of the case arrays for a new run.
-#include "casefiles/casefiles.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

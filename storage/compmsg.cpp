@@ -1,5 +1,6 @@
 // Component messages.
-#include "runctl/runctl.h"
+#include "storage/hostlink.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

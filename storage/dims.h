@@ -160,10 +160,6 @@ inline int32_t& RUNIV14 = DIMS.ND[66];
 inline int32_t& RUNIV15 = DIMS.ND[67];
 inline int32_t& RUNIV16 = DIMS.ND[68];
 
-// Reads the DIMENSIONS: section of the map or snapshot file on the current
-// unit; on the first run scans the case (start from the case files) and
-// allocates every engine array; on every run checks that the case fits.
-void RDDIM();
 // The text after the first "=" of a line, blank-padded to 72; blank when
 // the line holds no "=" or nothing follows it.
 Text72 GET_VALUE(const Text72& line);

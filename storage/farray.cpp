@@ -1,7 +1,7 @@
 // Faults of the engine arrays.
 #include <string>
 
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

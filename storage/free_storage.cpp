@@ -1,7 +1,7 @@
 // The release of all storage at the end of the program, and stand-alone at an
 // abnormal end: the engine arrays, the host's monitor tables, then the
 // subsystem matrices.
-#include "network/network.h"
+#include "storage/ssmat.h"
 #include "storage/state.h"
 #include "storage/storage.h"
 

@@ -1,7 +1,7 @@
 // Appending to the harmonic-solution list.
 #include "storage/harmonics.h"
 
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

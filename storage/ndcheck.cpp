@@ -1,6 +1,6 @@
 // The check that the dimensions of the run fit the arrays allocated on the
 // first run.
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/dimkeys.h"
 #include "storage/storage.h"
 

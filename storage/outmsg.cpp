@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/outmsg_table.h"
 #include "storage/storage.h"
 

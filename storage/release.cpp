@@ -1,5 +1,5 @@
 // Release of the engine arrays, group by group.
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -98,8 +98,4 @@ inline int32_t& PROGRUN = RUNCTL.PROGRUN;
 inline int32_t& PROGMARK = RUNCTL.PROGMARK;
 inline int32_t& PLOTHEAD = RUNCTL.PLOTHEAD;
 
-// Gives the run settings (start file, finish time, output files, snapshots,
-// runs) the values they have before the host or the console sets them.
-void RUN_DEFAULTS();
-
 }  // namespace kavro

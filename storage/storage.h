@@ -1,5 +1,8 @@
 // Storage and messages: the engine's arrays and texts, formatted I/O, units,
-// messages, abnormal termination and the shared numeric helpers.
+// messages, abnormal termination and the shared numeric helpers, with the
+// state that every folder reads: the run parameters, the line reader's
+// state and the subsystem matrices. (The run state and the host seam have
+// headers of their own: storage/runstate.h, storage/hostlink.h.)
 #pragma once
 
 #include "storage/engine_exit.h"
@@ -21,3 +24,6 @@
 #include "storage/harmonics.h"
 #include "storage/stochecks.h"
 #include "storage/argchecks.h"
+#include "storage/parameters.h"
+#include "storage/linestate.h"
+#include "storage/ssmat.h"

@@ -4,7 +4,7 @@
 #include <complex>
 #include <string>
 
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

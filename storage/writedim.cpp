@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/dimkeys.h"
 #include "storage/storage.h"
 

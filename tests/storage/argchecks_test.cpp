@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "network/network.h"
 #include "runctl/runctl.h"
 #include "support/console_text.h"
 #include "support/engine_test.h"

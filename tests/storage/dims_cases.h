@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "casefiles/casefiles.h"
+#include "lines/lines.h"
 #include "support/console_text.h"
 #include "support/engine_test.h"
 #include "runctl/runctl.h"

@@ -7,9 +7,8 @@
 
 #include "casefiles/casefiles.h"
 #include "lines/lines.h"
-#include "network/network.h"
-#include "runctl/runctl.h"
 #include "storage/dimkeys.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 
 namespace kavro {

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <string>
 
-#include "casefiles/casefiles.h"
-#include "network/network.h"
-#include "runctl/runctl.h"
+#include "storage/parameters.h"
+#include "storage/runstate.h"
+#include "storage/ssmat.h"
+#include "storage/storage.h"
 
 namespace kavro {
 

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "storage/storage.h"
+#include "storage/farray.h"
 
 namespace kavro {
 

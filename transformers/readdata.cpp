@@ -1,22 +1,21 @@
 // READDATA: reads a case, the map file and through its MAP: lines the page
 // data files, by handing each section key that the line reader delivers to
-// its reader until ENDCASE:.
+// its reader until ENDCASE:. It stands here, above the line and transformer
+// section readers that it calls.
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "casefiles/branches.h"
 #include "casefiles/casefiles.h"
 #include "lines/lines.h"
-#include "network/network.h"
-#include "runctl/runctl.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 #include "transformers/transformers.h"
 
 namespace kavro {
 
 namespace {
-
-// The unit of the map file, just above the base of the input stack.
-constexpr int32_t MAP_UNIT = UNIT_STACK_BASE + 1;
 
 // The starting values of a case; the map file's sections override them.
 void start_values() {
@@ -119,6 +118,16 @@ constexpr Section SECTIONS[] = {
     {"ENDCASE:", ENDCASE},
 };
 
+// The dispatch takes exactly the case's section keys, which the section
+// readers below this folder also know (IS_CASE_KEY).
+constexpr bool dispatch_keys_are_case_keys() {
+  if (std::size(SECTIONS) != std::size(CASE_SECTION_KEYS)) return false;
+  for (std::size_t i = 0; i < std::size(SECTIONS); ++i)
+    if (SECTIONS[i].key != CASE_SECTION_KEYS[i]) return false;
+  return true;
+}
+static_assert(dispatch_keys_are_case_keys());
+
 // Hands the section in CURLINE to its reader, which returns with the key
 // that ended the section. True once ENDCASE: has been handled.
 bool dispatch() {
@@ -136,7 +145,7 @@ bool dispatch() {
 
 void READDATA() {
   start_values();
-  OPENFILE();  // the map file, on MAP_UNIT
+  OPENFILE();  // the map file, on the unit just above the base of the input stack
   RDDIM();
   CLEARARRAYS();
   // The node subsystems of the pages describe this case only.
@@ -145,49 +154,6 @@ void READDATA() {
   while (!dispatch()) {
   }
   check_matrix_sizes();
-}
-
-void ENDCASE() {
-  if (NRUN != 1) {
-    CLOSEFILE();
-    return;
-  }
-  if (DIMNODES > 0 && NSS == 0) {
-    WRITE_LIST(OUTUNIT, {"If you have electrical nodes you must have"});
-    WRITE_LIST(OUTUNIT, {"at least one subsystem."});
-    ABNORMAL_END("ENDCASE", 1);
-  }
-  if (MAPUNIT != MAP_UNIT) {
-    WRITE_LIST(OUTUNIT, {"Missplaced ENDCASE: keyword in data file"});
-    WRITE_LIST(OUTUNIT, {"Probably this should have been an ENDPAGE:"});
-    ABNORMAL_END("ENDCASE", 1);
-  }
-  UNIT_CLOSE(MAP_UNIT);
-  MAPUNIT = UNIT_STACK_BASE;
-}
-
-void ENDPAGE() {
-  if (MAPUNIT <= UNIT_STACK_BASE) {
-    // An ENDPAGE line has closed the map file itself.
-    WRITE_LIST(OUTUNIT, {"Extra pages in map file: ", STOSV01});
-    ABNORMAL_END("ENDPAGE", 1);
-  }
-  // The file below a closed page goes on with data lines, which belong to
-  // no section.
-  SKIP_UNKNOWN();
-}
-
-void SKIP_UNKNOWN() {
-  WRITE_LIST(OUTUNIT, {"READDATA: Unknown data file section: ", CURLINE});
-  NEXTKEY();
-}
-
-bool IS_CASE_KEY(const Text72& token) {
-  for (const Section& s : SECTIONS)
-    if (token == s.key) return true;
-  for (std::string_view word : {"ENDPAGE", "ENDCASE", "ENDFILE", "ENDFILE:", "INCLUDE"})
-    if (token == word) return true;
-  return false;
 }
 
 }  // namespace kavro

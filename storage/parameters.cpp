@@ -1,4 +1,4 @@
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 
 #include "storage/state.h"
 
