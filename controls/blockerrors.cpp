@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "casefiles/linereader.h"
+#include "storage/linestate.h"
 #include "storage/messages.h"
 
 namespace kavro {

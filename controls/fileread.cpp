@@ -4,7 +4,7 @@
 #include <string>
 
 #include "casefiles/linereader.h"
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "controls/blockerrors.h"
 #include "controls/blockfiles.h"
 #include "controls/slots.h"

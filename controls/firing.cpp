@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "controls/crossings.h"
 #include "controls/logic.h"
 #include "controls/slots.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "controls/blockerrors.h"
 #include "controls/slots.h"
 #include "storage/argchecks.h"

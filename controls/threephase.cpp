@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "casefiles/parameters.h"
+#include "storage/parameters.h"
 #include "controls/slots.h"
 
 namespace kavro {
