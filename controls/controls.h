@@ -13,6 +13,7 @@
 #include "controls/lags.h"
 #include "controls/logic.h"
 #include "controls/meters.h"
+#include "controls/pll.h"
 #include "controls/rmsmeters.h"
 #include "controls/rtcblocks.h"
 #include "controls/sgen11.h"
