@@ -3,6 +3,7 @@
 // the run under its name.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -11,10 +12,12 @@
 #include "casefiles/casefiles.h"
 #include "controls/controls.h"
 #include "storage/runstate.h"
+#include "network/network.h"
 #include "storage/storage.h"
 #include "support/console_text.h"
 #include "support/control_bench.h"
 #include "support/engine_test.h"
+#include "support/network_fixture.h"
 
 namespace kavro::test {
 
@@ -30,6 +33,25 @@ class ControlTest : public EngineTest {
     d.nodes = nodes;
     d.steps = steps;
     BENCH_SETUP(d);
+  }
+  // Nodes 1 to 3 of subsystem 1, each fed by a source behind 1 ohm and
+  // loaded with 3 ohm to ground, so that a node's voltage is 3/4 of its
+  // source; Bus3() sets the sources for the node voltages v.
+  int32_t phase_[3] = {};
+  void ThreePhaseBus(double delt = 50.0E-6) {
+    Bench(delt, 3);
+    for (int32_t k = 0; k < 3; ++k) {
+      phase_[k] = NET_BRANCH(1, {.from = 0, .to = k + 1, .R = 1.0, .source = true});
+      NET_BRANCH(1, {.from = k + 1, .to = 0, .R = 3.0});
+    }
+  }
+  void Bus3(double va, double vb, double vc) const {
+    const double v[] = {va, vb, vc};
+    for (int32_t k = 0; k < 3; ++k) EBR(phase_[k], 1) = v[k] / 0.75;
+  }
+  // A balanced set of phase peak V at angle p (va = V sin p).
+  static std::array<double, 3> Balanced(double V, double p) {
+    return {V * std::sin(p), V * std::sin(p - 2.0 * PI / 3.0), V * std::sin(p + 2.0 * PI / 3.0)};
   }
   // The value of f on each of `steps` steps from the present one.
   static std::vector<double> Run(int32_t steps, const std::function<double()>& f) {

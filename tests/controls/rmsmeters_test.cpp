@@ -20,16 +20,6 @@ class RmsTest : public ControlTest {
     middle_ = NET_BRANCH(1, {.from = 1, .to = 2, .R = 1.0});
     NET_BRANCH(1, {.from = 2, .to = 0, .R = 2.0});
   }
-  // Three sources behind 1 ohm, each with 3 ohm to ground: the node
-  // voltages are 3/4 of the sources.
-  int32_t phase_[3] = {};
-  void ThreePhaseBus() {
-    Bench(50.0E-6, 3);
-    for (int32_t k = 0; k < 3; ++k) {
-      phase_[k] = NET_BRANCH(1, {.from = 0, .to = k + 1, .R = 1.0, .source = true});
-      NET_BRANCH(1, {.from = k + 1, .to = 0, .R = 3.0});
-    }
-  }
 };
 
 // The correlating meters read A/sqrt(2) within 1 % from two cycles on,
@@ -120,8 +110,8 @@ TEST_F(RmsTest, SampledThreePhaseMeterOfABalancedBus) {
     for (int32_t n = 0; n < 1200; ++n)
       BENCH_STEP(
           [&] {
-            for (int32_t k = 0; k < 3; ++k)
-              EBR(phase_[k], 1) = V / 0.75 * std::sin(w * TIME - k * 2.0 * PI / 3.0);
+            const std::array<double, 3> v = Balanced(V, w * TIME);
+            Bus3(v[0], v[1], v[2]);
           },
           [&] {
             ASSERT_NEAR(VNODE(2, 1), V * std::sin(w * TIME - 2.0 * PI / 3.0), 1.0e-12);
