@@ -21,6 +21,7 @@ class FileReadTest : public ControlTest {
     for (const std::string& r : rows) text += r + "\n";
     WriteFile(name, text);
   }
+  static void Step(const std::function<void()>& f) { BENCH_STEP(f); }
   void Play(int32_t N, int32_t TM, int32_t END, double FS, const char* name = "rows.txt",
             int32_t mode = 1) {
     CaseStep([&] { FILEREAD(name, mode, N, TM, END, FS, out_); });
@@ -128,6 +129,56 @@ TEST_F(FileReadTest, ModeZeroLooksOneFolderUp) {
   Play(1, 1, 0, 1000.0, "up.txt", 0);
   EXPECT_EQ(out_[0], 1.0);
   EXPECT_EQ(DATAFILE.trimmed(), "../up.txt");
+}
+
+// A run started from the state of step k (a snapshot) goes on as the run
+// that was not stopped: the file is opened again on the first step and
+// passed over to the rows already read, also after the file started over.
+// A state taken on the very first step still has the mark to reopen the
+// file; the restart opens it once.
+TEST_F(FileReadTest, RestartFromTheStateOfAStepGoesOn) {
+  struct Case {
+    int32_t END, stop;
+  };
+  for (const Case c : {Case{0, 150}, Case{1, 250}, Case{1, 1}, Case{2, 1}, Case{0, 2}}) {
+    SCOPED_TRACE("END " + std::to_string(c.END) + " restart after step " + std::to_string(c.stop));
+    std::vector<std::string> rows;
+    for (int32_t k = 0; k < 8; ++k) rows.push_back(std::to_string(k * k) + " " + std::to_string(-k));
+    std::vector<std::array<double, 11>> whole, restarted;
+    Bench(1.0E-4);
+    Rows("rows.txt", rows);
+    for (int32_t n = 0; n < 300; ++n) {
+      Play(2, 1, c.END, 2000.0);
+      whole.push_back(out_);
+    }
+    Bench(1.0E-4);
+    for (int32_t n = 0; n < 300; ++n) {
+      if (n == c.stop) {
+        BENCH_RESTART();
+        Step([&] { FILEREAD("rows.txt", 1, 2, 1, c.END, 2000.0, out_); });
+        EXPECT_EQ(MAPUNIT, UNIT_STACK_BASE + 1);
+        EXPECT_FALSE(UNIT_IS_OPEN(UNIT_STACK_BASE + 2)) << "opened once";
+      } else {
+        Play(2, 1, c.END, 2000.0);
+      }
+      restarted.push_back(out_);
+    }
+    EXPECT_EQ(restarted, whole);
+  }
+}
+
+// The held row of a single-row file is held on after a restart, without
+// the file.
+TEST_F(FileReadTest, RestartWithASingleRowHoldsIt) {
+  Bench(50.0E-6);
+  Rows("one.txt", {"4.5 -2.0"});
+  for (int32_t n = 0; n < 5; ++n) Play(2, 1, 0, 1000.0, "one.txt");
+  BENCH_RESTART();
+  for (int32_t n = 0; n < 5; ++n) {
+    Step([&] { FILEREAD("one.txt", 1, 2, 1, 0, 1000.0, out_); });
+    EXPECT_EQ(out_[0], 4.5);
+    EXPECT_EQ(MAPUNIT, UNIT_STACK_BASE);
+  }
 }
 
 // Each reading error ends the run under FILEREAD with the file's name.

@@ -120,6 +120,49 @@ TEST_F(TableTest, FileTableOnTheUnitStack) {
   EXPECT_EQ(STORI(3), 3);  // rows counted by the scan
 }
 
+// A restart from the state of a step (a snapshot) opens the file once on
+// its first step, counts the rows again and goes on as the run that was not
+// stopped, also from the state of the very first step, which still has the
+// mark to reopen the file.
+TEST_F(TableTest, RestartFromTheStateOfAStepGoesOn) {
+  for (int32_t stop : {1, 2, 40}) {
+    SCOPED_TRACE(stop);
+    auto x_of = [](int32_t n) { return 2.2 * std::sin(0.37 * n) + 1.0; };
+    std::vector<std::array<double, 10>> whole, restarted;
+    Bench();
+    TableFile("table.txt");
+    for (int32_t n = 0; n < 80; ++n)
+      CaseStep([&] {
+        std::array<double, 10> out;
+        XYTABLE("table.txt", 1, 2, 0, x_of(n), out);
+        whole.push_back(out);
+      });
+    Bench();
+    for (int32_t n = 0; n < 80; ++n) {
+      if (n == stop) {
+        BENCH_RESTART();
+        BENCH_STEP([&] {
+          std::array<double, 10> out;
+          XYTABLE("table.txt", 1, 2, 0, x_of(n), out);
+          restarted.push_back(out);
+        });
+        EXPECT_EQ(MAPUNIT, UNIT_STACK_BASE + 1);
+        EXPECT_FALSE(UNIT_IS_OPEN(UNIT_STACK_BASE + 2)) << "opened once";
+        EXPECT_FALSE(LTEST(STORL(1))) << "no reopening on the next step";
+        EXPECT_EQ(STORI(3), 3);
+        continue;
+      }
+      CaseStep([&] {
+        std::array<double, 10> out;
+        XYTABLE("table.txt", 1, 2, 0, x_of(n), out);
+        restarted.push_back(out);
+      });
+    }
+    EXPECT_EQ(restarted, whole);
+    EXPECT_EQ(MAPUNIT, UNIT_STACK_BASE + 1);
+  }
+}
+
 TEST_F(TableTest, TableErrors) {
   struct Case {
     std::string file;  // for XYTABLE; empty: the data table

@@ -3,7 +3,9 @@
 #include "casefiles/casefiles.h"
 #include "network/network.h"
 #include "runctl/engine.h"
+#include "storage/linestate.h"
 #include "storage/runstate.h"
+#include "storage/units.h"
 #include "storage/storage.h"
 
 namespace kavro::test {
@@ -34,6 +36,14 @@ void BENCH_STEP(const std::function<void()>& blocks, const std::function<void()>
         OUTPUT_RESET();
         if (output) output();
       });
+}
+
+void BENCH_RESTART() {
+  UNIT_CLOSE_ALL();
+  MAPUNIT = UNIT_STACK_BASE;
+  STARTSRC = "SNAP";
+  FIRSTSTEP = LFALSE;
+  RUNSTEP1 = LTRUE;
 }
 
 void BENCH_RUN_TO(int32_t last, const std::function<void()>& blocks) {

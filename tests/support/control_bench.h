@@ -34,6 +34,13 @@ void BENCH_INIT(const std::function<void()>& setups);
 // solution.
 void BENCH_STEP(const std::function<void()>& blocks, const std::function<void()>& output = {});
 
+// The state as a run started from a snapshot of it finds it: the storage
+// arrays kept, every file closed and the unit stack at its base, STARTSRC
+// "SNAP", the next step the first of the run (RUNSTEP1) but not a first
+// step from the case files. What the snapshot file itself keeps is the
+// snapshot subsystem's to test; this is what the blocks do with it.
+void BENCH_RESTART();
+
 // Steps until NSTEP reaches `last` (exclusive), the same blocks in each.
 void BENCH_RUN_TO(int32_t last, const std::function<void()>& blocks);
 
