@@ -38,13 +38,17 @@ void track_rise(Slots<double> s, const Rise& k, double v) {
   s(k.prev) = v;
 }
 
+// One step of the running RMS value y of x: the positive root Y of
+// (1 + a) Y^2 - y Y - a x^2 = 0, a being DELT over the time constant.
+double rms_step(double y, double x, double a) {
+  return (y + std::sqrt(y * y + 4.0 * (1.0 + a) * a * x * x)) * 0.5 / (1.0 + a);
+}
+
 }  // namespace
 
 double RMS_FILTER(double x, double T) {
   Slots<double> s = STOR_SLOTS(3);
-  const double a = DELT / std::max(DELT, T);
-  const double y = s(1);
-  s(1) = (y + std::sqrt(y * y + 4.0 * (1.0 + a) * a * x * x)) * 0.5 / (1.0 + a);
+  s(1) = rms_step(s(1), x, DELT / std::max(DELT, T));
   return s(1);
 }
 
