@@ -14,6 +14,8 @@
 #include "controls/logic.h"
 #include "controls/meters.h"
 #include "controls/pll.h"
+#include "controls/pq_meter.h"
+#include "controls/real_pole.h"
 #include "controls/rmsmeters.h"
 #include "controls/rtcblocks.h"
 #include "controls/sgen11.h"

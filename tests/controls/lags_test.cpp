@@ -106,6 +106,7 @@ TEST_F(LagTest, IntegratorsAgreeAndDoNotWindUp) {
     EXPECT_NEAR(ramp[n], 2.0 * n * DELT / 0.5, 1.0e-15);
   Bench();
   EXPECT_EQ(Run(2, [] { return INTEGRATOR(0.0, 1.0, -1.0, 0.5, 2.0); }).back(), 1.0);
+  Bench();
   EXPECT_EQ(Run(2, [] { return INTEG_LIM(0.0, 1.0, -1.0, 0.5, 2.0, 0, 1); }).back(), 1.0);
 }
 

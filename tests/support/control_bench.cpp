@@ -1,5 +1,6 @@
 #include "control_bench.h"
 
+#include "model_bench.h"
 #include "casefiles/casefiles.h"
 #include "network/network.h"
 #include "runctl/engine.h"
@@ -21,21 +22,10 @@ void BENCH_SETUP(const BenchDims& d) {
   if (d.nodes <= 0) NSS = 0;
 }
 
-void BENCH_INIT(const std::function<void()>& setups) {
-  DYNAMICS_RESET();
-  if (setups) setups();
-}
+void BENCH_INIT(const std::function<void()>& setups) { MODEL_INIT(setups); }
 
 void BENCH_STEP(const std::function<void()>& blocks, const std::function<void()>& output) {
-  NET_STEP(
-      [&] {
-        DYNAMICS_RESET();
-        if (blocks) blocks();
-      },
-      [&] {
-        OUTPUT_RESET();
-        if (output) output();
-      });
+  MODEL_STEP(blocks, output);
 }
 
 void BENCH_RESTART() {

@@ -1,10 +1,12 @@
 // A bench for the control library: sizes the engine, runs the set-ups as
 // the run's initialisation does, and makes steps as one step of a run
-// does: TIME = NSTEP*DELT (0 on the first step) with the run flags, the
-// storage pointers reset before the blocks as before the case's dynamics
-// part, the network solution when the bench has a network, and optionally
-// blocks of the output part (pointers reset as before it) that read the new
-// solution. Free of the test framework, so that the benchmarks use it too.
+// does (through the model bench): TIME = NSTEP*DELT (0 on the first step)
+// with the run flags, the storage pointers reset before the blocks as
+// before the case's dynamics part, the network solution when the bench has
+// a network, optionally blocks of the output part (pointers reset as before
+// it) that read the new solution, and the storage-pointer checks, so that
+// a block taking other slots on a later step ends the run. Free of the
+// test framework, so that the benchmarks use it too.
 #pragma once
 
 #include <cstdint>

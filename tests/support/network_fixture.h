@@ -93,8 +93,8 @@ void NET_STARTRUN(int32_t steps = 1000000);
 
 // One step: TIME, the injections of the Norton buses cleared, `dynamics`
 // (the models), on the first step the stored diagonals become the column
-// sums, the network solution, `output` (the models of the output part,
-// which read the new solution); then the step count moves on.
+// sums, the network solution, `output` (the models that read the
+// solution); then the step count moves on.
 void NET_STEP(const std::function<void()>& dynamics = {},
               const std::function<void()>& output = {});
 

@@ -1,0 +1,94 @@
+// Waveform analysis for the machine tests: a least-squares fit over one
+// cycle of the fundamental, the second harmonic and a linear d.c. term, and
+// the time constant of an exponential decay through a set of points.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace kavro::test {
+
+struct CycleFit {
+  double t = 0.0;     // centre of the window
+  double a1 = 0.0;    // fundamental amplitude
+  double a2 = 0.0;    // second-harmonic amplitude
+  double dc = 0.0;    // d.c. value at the centre
+  double mean = 0.0;  // plain mean of the samples
+};
+
+// Collects samples (t, y) and fits each window of one period from t0 on.
+class CycleFitter {
+ public:
+  CycleFitter(double w, double t0) : w_(w), t0_(t0), period_(2.0 * M_PI / w) {}
+
+  void Add(double t, double y) {
+    if (t < t0_) return;
+    const double start = t0_ + period_ * static_cast<double>(fits_.size());
+    if (t >= start + period_) {
+      Fit(start + 0.5 * period_);
+      samples_.clear();
+    }
+    samples_.emplace_back(t, y);
+  }
+  const std::vector<CycleFit>& Fits() const { return fits_; }
+
+ private:
+  void Fit(double tc) {
+    // Normal equations of the basis cos wt, sin wt, cos 2wt, sin 2wt, 1,
+    // t - tc, solved by Gaussian elimination with partial pivoting.
+    constexpr int N = 6;
+    double A[N][N + 1] = {};
+    double sum = 0.0;
+    for (const auto& [t, y] : samples_) {
+      const double u = t - tc;
+      const double f[N] = {std::cos(w_ * u), std::sin(w_ * u), std::cos(2 * w_ * u),
+                           std::sin(2 * w_ * u), 1.0, u};
+      for (int i = 0; i < N; ++i) {
+        for (int j = 0; j < N; ++j) A[i][j] += f[i] * f[j];
+        A[i][N] += f[i] * y;
+      }
+      sum += y;
+    }
+    for (int c = 0; c < N; ++c) {
+      int p = c;
+      for (int r = c + 1; r < N; ++r)
+        if (std::fabs(A[r][c]) > std::fabs(A[p][c])) p = r;
+      for (int j = 0; j <= N; ++j) std::swap(A[c][j], A[p][j]);
+      for (int r = 0; r < N; ++r) {
+        if (r == c) continue;
+        const double m = A[r][c] / A[c][c];
+        for (int j = c; j <= N; ++j) A[r][j] -= m * A[c][j];
+      }
+    }
+    double x[N];
+    for (int i = 0; i < N; ++i) x[i] = A[i][N] / A[i][i];
+    fits_.push_back({tc, std::hypot(x[0], x[1]), std::hypot(x[2], x[3]), x[4],
+                     sum / static_cast<double>(samples_.size())});
+  }
+
+  double w_, t0_, period_;
+  std::vector<std::pair<double, double>> samples_;
+  std::vector<CycleFit> fits_;
+};
+
+// The exponential y0 exp(-t/T) through the points (t, y) in the least-squares
+// sense of log |y|: returns (y0 with the sign of the first point, T).
+inline std::pair<double, double> ExpFit(const std::vector<std::pair<double, double>>& p) {
+  double st = 0, sy = 0, stt = 0, sty = 0;
+  const double n = static_cast<double>(p.size());
+  for (const auto& [t, y] : p) {
+    const double l = std::log(std::fabs(y));
+    st += t;
+    sy += l;
+    stt += t * t;
+    sty += t * l;
+  }
+  const double slope = (n * sty - st * sy) / (n * stt - st * st);
+  const double icept = (sy - slope * st) / n;
+  const double y0 = std::exp(icept);
+  return {p.front().second < 0 ? -y0 : y0, -1.0 / slope};
+}
+
+}  // namespace kavro::test
