@@ -5,8 +5,12 @@
 
 #include "storage/parameters.h"
 #include "controls/filters.h"
+#include "controls/logic.h"
+#include "controls/real_pole.h"
 #include "controls/slots.h"
 #include "storage/argchecks.h"
+#include "storage/arrays.h"
+#include "storage/outmsg.h"
 
 namespace kavro {
 
@@ -44,6 +48,19 @@ double rms_step(double y, double x, double a) {
   return (y + std::sqrt(y * y + 4.0 * (1.0 + a) * a * x * x)) * 0.5 / (1.0 + a);
 }
 
+double spread3(int32_t ss, int32_t na, int32_t nb, int32_t nc) {
+  const double v1 = SSNODEV(ss, na), v2 = SSNODEV(ss, nb), v3 = SSNODEV(ss, nc);
+  return std::max({v1, v2, v3}) - std::min({v1, v2, v3});
+}
+
+// The three voltages and currents of Q3PH2 and P3PH2.
+void pairs_vi(int32_t ss, const int32_t (&n)[3], const int32_t (&m)[3], double (&V)[3], double (&I)[3]) {
+  const bool between = m[0] != 0 && m[1] != 0 && m[2] != 0;
+  for (int k = 0; k < 3; ++k) {
+    V[k] = SSNODEV(ss, n[k]);
+    I[k] = between ? CDC(n[k], m[k], ss) : -CDC(n[k], n[k], ss);
+  }
+}
 }  // namespace
 
 double RMS_FILTER(double x, double T) {
@@ -120,6 +137,45 @@ void VMAG_PU3PH(int32_t ss, int32_t na, int32_t nb, int32_t nc, double sel, doub
   const double u2 = FILTER_2ND(5, 1.0, 0.2, 2.0 * w0, u1);
   const double u3 = FILTER_2ND(5, 1.0, 0.2, 6.0 * w0, u2);
   out = FILTER_2ND(1, 0.7153, 0.707, 2.0 * w0, u3);
+}
+
+double VRECT3PH(int32_t ss, int32_t na, int32_t nb, int32_t nc, double T) {
+  return REAL_POLE(0.7407, T, spread3(ss, na, nb, nc));
+}
+
+double Q3PH2(int32_t ss, int32_t na, int32_t nb, int32_t nc, int32_t ma, int32_t mb, int32_t mc,
+             double T) {
+  if (FIRST_STEP() && (na == 0 || nb == 0 || nc == 0)) OUTMSG(420, 0, 0, 0, T, T, "");
+  double V[3], I[3];
+  pairs_vi(ss, {na, nb, nc}, {ma, mb, mc}, V, I);
+  const double q = (I[0] * (V[1] - V[2]) + I[1] * (V[2] - V[0]) + I[2] * (V[0] - V[1])) * 0.57735;
+  return REAL_POLE(1.0, T, q);
+}
+
+double P3PH2(int32_t ss, int32_t na, int32_t nb, int32_t nc, int32_t ma, int32_t mb, int32_t mc,
+             double T) {
+  if (FIRST_STEP() && (na == 0 || nb == 0 || nc == 0)) OUTMSG(421, 0, 0, 0, T, T, "");
+  double V[3], I[3];
+  pairs_vi(ss, {na, nb, nc}, {ma, mb, mc}, V, I);
+  return REAL_POLE(1.0, T, V[0] * I[0] + V[1] * I[1] + V[2] * I[2]);
+}
+
+void PQVI1PH(int32_t ss, int32_t node, int32_t br, double T) {
+  const int32_t b = br < 0 ? -br : br;
+  if (FIRST_STEP()) CHK_BRANCH("PQVI1PH", b, ss);
+  const double V = SSNODEV(ss, node);
+  const double I = br < 0 ? -CBR(b, ss) : CBR(b, ss);
+  Slots<double> rms = STOR_SLOTS(6);
+  const double a = DELT / std::max(DELT, T);
+  rms(1) = rms_step(rms(1), V, a);
+  rms(4) = rms_step(rms(4), I, a);
+  double frac = 0.0;
+  OPPSIGN_FRAC(V, I, frac);
+  const double angle = REAL_POLE(PI_VALUE, T, frac);
+  const double P = REAL_POLE(1.0, T, V * I);
+  Slots<double> out = STORF_SLOTS(2);
+  out(1) = P;
+  out(2) = rms(1) * rms(4) * std::sin(angle);
 }
 
 }  // namespace kavro

@@ -96,5 +96,128 @@ TEST_F(MeterTest, PerUnitMagnitudeOfABalancedBus) {
   }
 }
 
+// The rectified voltage of a balanced set of peak 1: 0.7407 times the mean
+// spread 3 sqrt(3)/pi, about the line-to-line RMS value 1.2247.
+TEST_F(MeterTest, RectifiedThreePhaseVoltage) {
+  ThreePhaseBus();
+  const double w = 2.0 * PI * 50.0;
+  std::vector<double> y;
+  for (int32_t n = 0; n < 20000; ++n)
+    BENCH_STEP(
+        [&] {
+          const std::array<double, 3> v = Balanced(1.0, w * TIME);
+          Bus3(v[0], v[1], v[2]);
+        },
+        [&] { y.push_back(VRECT3PH(1, 1, 2, 3, 0.1)); });
+  double mean = 0.0;
+  for (std::size_t n = y.size() - 400; n < y.size(); ++n) mean += y[n] / 400.0;
+  EXPECT_NEAR(mean, 0.7407 * 3.0 * std::sqrt(3.0) / PI, 2.0e-5);
+  EXPECT_NEAR(mean, 1.2251, 5.0e-5);
+}
+
+// Three-phase power between node pairs equals the power meter on the
+// branches that join them (the reactive power within the two forms of
+// 1/sqrt(3)); with a pair's second node 0 the currents are those into
+// ground.
+TEST_F(MeterTest, PowerBetweenNodePairsEqualsThePowerMeter) {
+  Bench(50.0E-6, 6);
+  std::array<int32_t, 3> src{}, line{}, load{};
+  const double R = 12.0, L = 0.02;
+  for (int32_t k = 0; k < 3; ++k) {
+    src[k] = NET_BRANCH(1, {.from = 0, .to = 1 + k, .R = 1.0e-3, .source = true});
+    line[k] = NET_BRANCH(1, {.from = 1 + k, .to = 4 + k, .R = 2.0});
+    load[k] = NET_BRANCH(1, {.from = 4 + k, .to = 0, .R = R + k, .L = L});
+  }
+  const double w = 2.0 * PI * 60.0;
+  int32_t steps = 0;
+  for (int32_t n = 0; n < 2000; ++n)
+    BENCH_STEP(
+        [&] {
+          const std::array<double, 3> v = Balanced(10.0, w * TIME);
+          for (int32_t k = 0; k < 3; ++k) EBR(src[k], 1) = v[k];
+        },
+        [&] {
+          double p_line, q_line, p_load, q_load;
+          int32_t done = 0;
+          PQ_METER(1, line[0], line[1], line[2], 0, 0, 0, done, 0.02, p_line, q_line);
+          PQ_METER(1, load[0], load[1], load[2], 0, 0, 0, done, 0.02, p_load, q_load);
+          const double p2 = P3PH2(1, 1, 2, 3, 4, 5, 6, 0.02);
+          const double q2 = Q3PH2(1, 1, 2, 3, 4, 5, 6, 0.02);
+          const double p0 = P3PH2(1, 4, 5, 6, 0, 6, 6, 0.02);
+          const double q0 = Q3PH2(1, 4, 5, 6, 6, 0, 6, 0.02);
+          EXPECT_NEAR(p2, p_line, 1.0e-12 * std::fabs(p_line) + 1.0e-12);
+          EXPECT_NEAR(q2, q_line, 1.0e-6 * std::fabs(q_line) + 1.0e-12);
+          EXPECT_NEAR(p0, p_load, 1.0e-12 * std::fabs(p_load) + 1.0e-12);
+          EXPECT_NEAR(q0, q_load, 1.0e-6 * std::fabs(q_load) + 1.0e-12);
+          ++steps;
+        });
+  EXPECT_EQ(steps, 2000);
+}
+
+TEST_F(MeterTest, PowerAtGroundEndsTheRun) {
+  const std::string box = " " + std::string(49, '*');
+  for (bool reactive : {true, false}) {
+    ThreePhaseBus();
+    ClearConsole();
+    ExpectEnd(
+        [&] {
+          BENCH_STEP({}, [&] {
+            if (reactive)
+              Q3PH2(1, 1, 0, 3, 0, 0, 0, 0.02);
+            else
+              P3PH2(1, 1, 2, 0, 0, 0, 0, 0.02);
+          });
+        },
+        "OUTMSG",
+        "\n" + box + "\n ************ ERROR IN FUNCTION " + (reactive ? "Q3PH2" : "P3PH2") +
+            "! ***********\n   YOU CANNOT MONITOR THE " + (reactive ? "REACTIVE" : "REAL") +
+            " POWER AT GROUND\n BECAUSE THE VOLTAGE IS 0.0!\n PLEASE CORRECT DATA AND DSDYN "
+            "FILES.\n" + box + "\n");
+  }
+}
+
+// A branch whose current lags the voltage by 30 degrees: P = Vrms Irms
+// cos 30 and Q = Vrms Irms sin 30, the angle from the time the two have
+// opposite signs. (A step that does not divide the period lets the
+// crossings fall anywhere in the step, so the count of steps averages out.)
+TEST_F(MeterTest, SinglePhasePowerOfALaggingBranch) {
+  Bench(47.0E-6, 1);
+  const double f = 50.0, w = 2.0 * PI * f, R = 10.0, X = R * std::tan(PI / 6.0), E = 8.0;
+  const int32_t src = NET_BRANCH(1, {.from = 0, .to = 1, .R = 1.0e-6, .source = true});
+  const int32_t br = NET_BRANCH(1, {.from = 1, .to = 0, .R = R, .L = X / w});
+  std::vector<double> ps, qs;
+  for (int32_t n = 0; TIME < 2.5; ++n)
+    BENCH_STEP([&] { EBR(src, 1) = E * std::sin(w * TIME); },
+               [&] {
+                 PQVI1PH(1, 1, br, 0.2);
+                 ps.push_back(STORF(1));
+                 qs.push_back(STORF(2));
+               });
+  const double vi = (E / std::sqrt(2.0)) * (E / std::sqrt(R * R + X * X) / std::sqrt(2.0));
+  const std::size_t cycle = static_cast<std::size_t>(1.0 / f / DELT);
+  double p = 0.0, q = 0.0;
+  for (std::size_t k = ps.size() - 10 * cycle; k < ps.size(); ++k) {
+    p += ps[k];
+    q += qs[k];
+  }
+  p /= 10 * cycle;
+  q /= 10 * cycle;
+  EXPECT_NEAR(p, vi * std::cos(PI / 6.0), 2.0e-3 * vi);
+  EXPECT_NEAR(q, vi * std::sin(PI / 6.0), 5.0e-3 * vi);
+  // A negative branch number reverses the current.
+  Bench(47.0E-6, 1);
+  NET_BRANCH(1, {.from = 0, .to = 1, .R = 1.0, .E = 3.0, .source = true});
+  NET_BRANCH(1, {.from = 1, .to = 0, .R = 2.0});
+  BENCH_STEP({}, [] { PQVI1PH(1, 1, -2, 0.0); });
+  EXPECT_DOUBLE_EQ(STORF(1), -2.0 * 1.0);
+}
+
+TEST_F(MeterTest, SinglePhasePowerChecksItsBranch) {
+  Bench(50.0E-6, 1);
+  NET_BRANCH(1, {.from = 0, .to = 1, .R = 1.0, .source = true});
+  ExpectEnd([] { BENCH_STEP({}, [] { PQVI1PH(1, 1, 5, 0.0); }); }, "PQVI1PH",
+            "Current Branch# (    5 ) > max Br#    1 in SS  1");
+}
+
 }  // namespace
 }  // namespace kavro::test
