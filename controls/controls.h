@@ -11,6 +11,7 @@
 #include "controls/fwav22.h"
 #include "controls/integrators.h"
 #include "controls/lags.h"
+#include "controls/limitval.h"
 #include "controls/logic.h"
 #include "controls/meters.h"
 #include "controls/pll.h"
