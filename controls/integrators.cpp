@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "storage/parameters.h"
+#include "controls/limitval.h"
 #include "controls/slots.h"
 
 namespace kavro {
@@ -43,10 +44,7 @@ double INTEGRATOR(double y0, double lo, double hi, double T, double x) {
 
 double PI_CONTROL(double Kp, double Ti, double lo, double hi, double I0, double x) {
   const double I = trapezoid(STOR_SLOTS(3), I0, lo, hi, time_constant(Ti), x);
-  const double y = Kp * x + I;
-  if (y > hi) return hi;
-  if (y < lo) return lo;
-  return y;
+  return LIMITVAL(lo, hi, Kp * x + I);
 }
 
 double PHASE_ACCUM(double w) {

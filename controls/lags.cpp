@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "storage/parameters.h"
+#include "controls/limitval.h"
 #include "controls/slots.h"
 #include "storage/numeric.h"
 
@@ -68,6 +69,72 @@ double hold(Slots<double> s, double x, double reset_value, bool reset) {
   return s(OUT);
 }
 
+// The STORF family: the previous input, the state y/G, the time constant
+// of the coefficients, the coefficient, the output (LEADLAG_BLK: the lead
+// coefficient, then the output); STORI the steps counted and the multiple.
+constexpr int32_t F_PREV_X = 1;
+constexpr int32_t F_STATE = 2;
+constexpr int32_t F_T_USED = 3;
+constexpr int32_t F_COEF = 4;
+constexpr int32_t I_COUNT = 1;
+constexpr int32_t I_MULTIPLE = 2;
+
+enum class Kind { LAG, WASHOUT, LEADLAG };
+
+Pace pace_block(Slots<double> s, Slots<int32_t> i, double T, bool compute) {
+  Pace p{compute, false, i(I_COUNT) + 1};
+  if (compute && (std::fabs(T - s(F_T_USED)) >= 1.0E-10 || p.k != i(I_MULTIPLE) || RUN_STEP1())) {
+    p.design = true;
+    s(F_T_USED) = T;
+    i(I_MULTIPLE) = p.k;
+  }
+  i(I_COUNT) = compute ? 0 : p.k;
+  return p;
+}
+
+// LAG_BLOCK, WASHOUT_BLK and LEADLAG_BLK.
+double block(Kind kind, int32_t reset, int32_t compute, int32_t limit, double Ta, double T, double G,
+             double x, double reset_value, double lo, double hi) {
+  const int32_t n = kind == Kind::LEADLAG ? 6 : 5;
+  Slots<double> s = STORF_SLOTS(n);
+  Slots<int32_t> i = STORI_SLOTS(2);
+  double& out = s(n);
+  const Pace p = pace_block(s, i, T, compute != 0);
+  if (p.design) {
+    s(F_COEF) = decay(p.k, T);
+    if (kind == Kind::LEADLAG)
+      s(5) = std::fabs(T) < 1.0E-20 ? 1.0 / (p.k * DELT) : s(F_COEF) / T;
+  }
+  const double inv_g = std::fabs(G) <= 1.0E-38 ? 0.0 : 1.0 / G;
+  const bool limited = limit != 0;
+  double& state = s(F_STATE);
+  if (p.compute) {
+    const double c = s(F_COEF);
+    if (reset != 0)
+      state = reset_value * inv_g;
+    else if (FIRST_STEP())
+      state = kind == Kind::WASHOUT ? 0.0 : G * x * inv_g;
+    else if (kind == Kind::LAG)
+      state = state * c + (1.0 - c) * x;
+    else if (kind == Kind::WASHOUT)
+      state = (x - s(F_PREV_X) + state) * c;
+    else
+      state = state * c + (1.0 - c) * x + s(5) * Ta * (x - s(F_PREV_X));
+    if (limited) state = LIMITVAL(lo * inv_g, hi * inv_g, state);
+    s(F_PREV_X) = x;
+    out = G * state;
+  } else if (reset != 0 || FIRST_STEP()) {
+    const double start = reset != 0 ? reset_value : (kind == Kind::WASHOUT ? 0.0 : G * x);
+    state = (limited ? LIMITVAL(lo, hi, start) : start) * inv_g;
+    out = G * state;
+    // The input of a first step that does not compute is kept as well, so
+    // that the first computation of the washout and the lead starts from
+    // it and not from a step out of 0.
+    if (reset == 0) s(F_PREV_X) = x;
+  }
+  return out;
+}
+
 }  // namespace
 
 double LAG_EXP(double G, double T, double x, double reset_value, int32_t reset, int32_t compute) {
@@ -125,6 +192,40 @@ double LAG_LIMITED(double x, double T, double lo, double hi) {
   s(1) = std::max(lo, std::min(hi, y));
   s(2) = x;
   return s(1);
+}
+
+
+double PI_LIM(double Kp, double T, double lo, double hi, double reset_value, double x,
+              int32_t reset, int32_t compute) {
+  Slots<double> s = STOR_SLOTS(9);
+  const Pace p = pace(s, T, compute == 1);
+  if (p.design) s(COEF) = std::fabs(T) < 1.0E-20 ? 0.0 : p.k * DELT * 0.5 / T;
+  if (p.compute) s(PROP) = Kp * x;
+  const double P = s(PROP);
+  if (p.compute) {
+    const double g = reset == 1 ? reset_value - P : s(COEF) * (s(PREV_X) + x) + s(OUT);
+    s(PREV_X) = x;
+    s(OUT) = std::max(lo, std::min(hi, g));
+  } else if (reset == 1) {
+    s(PREV_X) = x;
+    s(OUT) = reset_value - P;
+  }
+  return LIMITVAL(lo, hi, P + s(OUT));
+}
+
+double LAG_BLOCK(int32_t reset, int32_t compute, int32_t limit, double G, double T, double x,
+                 double reset_value, double lo, double hi) {
+  return block(Kind::LAG, reset, compute, limit, 0.0, T, G, x, reset_value, lo, hi);
+}
+
+double WASHOUT_BLK(int32_t reset, int32_t compute, int32_t limit, double G, double T, double x,
+                   double reset_value, double lo, double hi) {
+  return block(Kind::WASHOUT, reset, compute, limit, 0.0, T, G, x, reset_value, lo, hi);
+}
+
+double LEADLAG_BLK(int32_t reset, int32_t compute, int32_t limit, double Ta, double Tb, double G,
+                   double x, double reset_value, double lo, double hi) {
+  return block(Kind::LEADLAG, reset, compute, limit, Ta, Tb, G, x, reset_value, lo, hi);
 }
 
 }  // namespace kavro

@@ -5,6 +5,7 @@
 
 #include "storage/parameters.h"
 #include "controls/crossings.h"
+#include "controls/limitval.h"
 #include "controls/slots.h"
 #include "storage/numeric.h"
 #include "storage/state.h"
@@ -161,6 +162,17 @@ int32_t LOGIC_EQV(int32_t a, int32_t b) {
 
 int32_t LOGIC_ANDOR(int32_t a, int32_t b, int32_t c, int32_t d) {
   return static_cast<int32_t>(std::max(int64_t{a} * b, int64_t{c} * d));
+}
+
+int32_t INTEG_COUNT(int32_t up, int32_t down, double rise, double fall, int32_t initial) {
+  Slots<double> s = STOR_SLOTS(3);
+  if (FIRST_STEP()) {
+    s(1) = 16.0 / rise;
+    s(2) = 16.0 / fall;
+    s(3) = initial > 0 ? 11.0 : -8.0;
+  }
+  s(3) = LIMITVAL(-8.0, 11.0, (up * s(1) - down * s(2)) * DELT + s(3));
+  return s(3) >= 8.0 ? 1 : 0;
 }
 
 void OPPSIGN_FRAC(double a, double b, double& indicator) {

@@ -5,6 +5,7 @@
 
 #include "storage/parameters.h"
 #include "controls/filters.h"
+#include "controls/lags.h"
 #include "controls/logic.h"
 #include "controls/real_pole.h"
 #include "controls/slots.h"
@@ -46,6 +47,15 @@ void track_rise(Slots<double> s, const Rise& k, double v) {
 // (1 + a) Y^2 - y Y - a x^2 = 0, a being DELT over the time constant.
 double rms_step(double y, double x, double a) {
   return (y + std::sqrt(y * y + 4.0 * (1.0 + a) * a * x * x)) * 0.5 / (1.0 + a);
+}
+
+// The library lag ANGLE_DQ3PH and ANGLE_1PH smooth their components with:
+// exact, computing every step, unlimited, gain 1, starting at its input.
+double smooth(double T, double x) { return LAG_BLOCK(0, 1, 0, 1.0, T, x, 0.0, 0.0, 0.0); }
+
+void angle_out(int32_t sel, double y, double z, double& out) {
+  out = std::fabs(y) > 1.0E-10 && std::fabs(z) > 1.0E-10 ? std::atan2(y, z) : 0.0;
+  if (sel == 1) out *= RAD_TO_DEG;
 }
 
 double spread3(int32_t ss, int32_t na, int32_t nb, int32_t nc) {
@@ -176,6 +186,46 @@ void PQVI1PH(int32_t ss, int32_t node, int32_t br, double T) {
   Slots<double> out = STORF_SLOTS(2);
   out(1) = P;
   out(2) = rms(1) * rms(4) * std::sin(angle);
+}
+
+void ANGLE_DQ3PH(int32_t sel, int32_t mode, double a, double b, double c, double T, double f,
+                 double& out) {
+  double& th = TAKE_STORF();
+  if (FIRST_STEP()) {
+    th = mode == 1 ? -1.570796326794896 : 0.0;
+  } else {
+    th += TWO_PI * f * DELT;
+  }
+  if (th > TWO_PI) th -= TWO_PI;
+  const double e = std::cos(th), ff = std::cos(th - 2.094395102393195);
+  const double g = std::cos(th + 1.570796326794896), h = std::cos(th - 0.523598775598299);
+  const double t = -(g + h), ww = -(e + ff);
+  const double u = (c - b) * INV_SQRT3, v = (a - c) * INV_SQRT3, A = -(u + v);
+  const double y = g * a + b * h + c * t - e * u - ff * v - ww * A;
+  const double z = a * e + b * ff + c * ww + g * u + h * v + A * t;
+  const double yf = smooth(T, y);
+  const double zf = smooth(T, z);
+  angle_out(sel, yf, zf, out);
+}
+
+void ANGLE_1PH(int32_t sel, int32_t mode, double x, double T, double f, double& out) {
+  Slots<double> s = STORF_SLOTS(3);
+  if (FIRST_STEP()) {
+    s(1) = 1.0 / (TWO_PI * f * DELT);
+    s(2) = -0.5 * DELT * TWO_PI * f - (mode == 1 ? 1.570796326794896 : 0.0);
+  } else {
+    s(2) += TWO_PI * f * DELT;
+  }
+  if (s(2) > TWO_PI) s(2) -= TWO_PI;
+  const double th = s(2);
+  const double avg = 0.5 * (x + s(3));
+  const double d = (x - s(3)) * s(1);
+  const double y = -avg * std::sin(th) - d * std::cos(th);
+  const double z = avg * std::cos(th) - d * std::sin(th);
+  const double yf = smooth(T, y);
+  const double zf = smooth(T, z);
+  angle_out(sel, yf, zf, out);
+  s(3) = x;
 }
 
 }  // namespace kavro

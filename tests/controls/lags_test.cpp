@@ -21,9 +21,22 @@ TEST_F(LagTest, ExactLagsFollowTheContinuousStepResponse) {
     std::function<double(double x)> call;
     std::function<double(double t)> response;
   };
+  const double Ts = 4.0 * 50.0E-6;  // within 5 DELT: REAL_POLE's exact form
   const Form forms[] = {
       {"LAG_EXP", [&](double x) { return LAG_EXP(G, T, x, 0.0, 0, 1); },
        [&](double t) { return G * (1.0 - std::exp(-t / T)); }},
+      {"LAG_BLOCK", [&](double x) { return LAG_BLOCK(0, 1, 0, G, T, x, 0.0, 0.0, 0.0); },
+       [&](double t) { return G * (1.0 - std::exp(-t / T)); }},
+      {"LAG_EXP short", [&](double x) { return LAG_EXP(G, Ts, x, 0.0, 0, 1); },
+       [&](double t) { return G * (1.0 - std::exp(-t / Ts)); }},
+      {"LAG_BLOCK short", [&](double x) { return LAG_BLOCK(0, 1, 0, G, Ts, x, 0.0, 0.0, 0.0); },
+       [&](double t) { return G * (1.0 - std::exp(-t / Ts)); }},
+      {"REAL_POLE", [&](double x) { return REAL_POLE(G, Ts, x); },
+       [&](double t) { return G * (1.0 - std::exp(-t / Ts)); }},
+      {"WASHOUT_BLK", [&](double x) { return WASHOUT_BLK(0, 1, 0, G, T, x, 0.0, 0.0, 0.0); },
+       [&](double t) { return G * std::exp(-t / T); }},
+      {"LEADLAG_BLK", [&](double x) { return LEADLAG_BLK(0, 1, 0, Ta, T, G, x, 0.0, 0.0, 0.0); },
+       [&](double t) { return G * (1.0 + (Ta / T - 1.0) * std::exp(-t / T)); }},
       {"DIFF_LAG", [&](double x) { return DIFF_LAG(G, T, x, 0.0, 0, 1); },
        [&](double t) { return G / T * std::exp(-t / T); }},
       {"LEADLAG_EXP", [&](double x) { return LEADLAG_EXP(Ta, T, G, x, 0.0, 0, 1); },
@@ -125,6 +138,11 @@ TEST_F(LagTest, EveryThirdStepEqualsTheBlockAtThreeSteps) {
       {"LEADLAG_EXP",
        [](double x, int32_t c) { return LEADLAG_EXP(0.002, 0.004, 1.5, x, 0.0, 0, c); }},
       {"INTEG_LIM", [](double x, int32_t c) { return INTEG_LIM(0.0, -0.2, 0.2, 0.004, x, 0, c); }},
+      {"PI_LIM", [](double x, int32_t c) { return PI_LIM(0.5, 0.004, -0.3, 0.3, 0.0, x, 0, c); }},
+      {"LAG_BLOCK", [](double x, int32_t c) { return LAG_BLOCK(0, c, 1, 1.5, 0.004, x, 0.0, -1.0, 0.9); }},
+      {"WASHOUT_BLK", [](double x, int32_t c) { return WASHOUT_BLK(0, c, 0, 1.5, 0.004, x, 0.0, 0.0, 0.0); }},
+      {"LEADLAG_BLK",
+       [](double x, int32_t c) { return LEADLAG_BLK(0, c, 0, 0.002, 0.004, 1.5, x, 0.0, 0.0, 0.0); }},
   };
   // The input of the m-th computation.
   auto input = [](int32_t m) { return std::sin(2.0 * PI * 40.0 * m * 3.0 * DT_BINARY) + 0.3; };
@@ -136,7 +154,7 @@ TEST_F(LagTest, EveryThirdStepEqualsTheBlockAtThreeSteps) {
     const std::vector<double> fast = Run(900, [&] {
       const bool on = NSTEP % 3 == 2;
       const double y = f.call(input(NSTEP / 3), on ? 1 : 0);
-      if (!on) {
+      if (!on && NSTEP > 0) {  // the first step may start the block
         EXPECT_EQ(y, held) << f.name;
       }
       held = y;
@@ -145,7 +163,7 @@ TEST_F(LagTest, EveryThirdStepEqualsTheBlockAtThreeSteps) {
     for (int32_t n = 0; n < 300; ++n)
       ASSERT_DOUBLE_EQ(fast[3 * n + 2], slow[n]) << f.name << " " << n;
     // The coefficients were designed for the multiple 3 and kept.
-    EXPECT_EQ(STOR(7), 3.0) << f.name;
+    EXPECT_EQ(NEXC > 0 ? STOR(7) : STORI(2), 3.0) << f.name;
   }
 }
 
@@ -167,6 +185,73 @@ TEST_F(LagTest, ResetsWithAndWithoutComputing) {
   Bench();
   BENCH_STEP([] { EXPECT_EQ(LEADLAG_EXP(0.001, 0.01, 1.0e-12, 1.0, 2.0, 1, 1), 2.0); });
   EXPECT_EQ(STOR(1), 0.0);
+}
+
+// Two routes through the library: PI_CONTROL and PI_LIM reset on the
+// first step to Kp x + I0, into and out of both limits; LAG_BLOCK, which
+// starts at its input, and LAG_EXP reset to G x on the first step.
+TEST_F(LagTest, TwoRoutesAgree) {
+  Bench();
+  const double Kp = 0.4, Ti = 0.003, lo = -0.5, hi = 0.6, I0 = 0.2, G = 1.7, T = 0.004;
+  int32_t limited = 0;
+  for (int32_t n = 0; n < 3000; ++n)
+    BENCH_STEP([&] {
+      const double x = std::sin(2.0 * PI * 30.0 * TIME) + 0.2 * std::sin(2.0 * PI * 170.0 * TIME);
+      const bool first = LTEST(FIRSTSTEP);
+      const double a = PI_CONTROL(Kp, Ti, lo, hi, I0, x);
+      const double b = PI_LIM(Kp, Ti, lo, hi, Kp * x + I0, x, first ? 1 : 0, 1);
+      ASSERT_NEAR(a, b, 1.0e-13) << n;
+      limited += a == hi || a == lo;
+      const double c = LAG_BLOCK(0, 1, 0, G, T, x, 0.0, 0.0, 0.0);
+      const double d = LAG_EXP(G, T, x, G * x, first ? 1 : 0, 1);
+      ASSERT_NEAR(c, d, 1.0e-13) << n;
+    });
+  EXPECT_GT(limited, 100);
+}
+
+// PI_LIM: a reset whose integral (reset value less Kp x) lies within the
+// limits outputs the reset value; the integral winds no further than the
+// limit, so the output leaves it on the first step the input turns back.
+TEST_F(LagTest, PiLimResetAndLimits) {
+  Bench();
+  EXPECT_DOUBLE_EQ(Run(1, [] { return PI_LIM(2.0, 0.01, -1.0, 1.0, 0.5, 0.1, 1, 1); })[0], 0.5);
+  Bench();
+  EXPECT_EQ(Run(1, [] { return PI_LIM(2.0, 0.01, -1.0, 1.0, 3.0, 0.1, 1, 1); })[0], 1.0);
+  Bench();
+  std::vector<double> y;
+  for (int32_t n = 0; n < 60; ++n)
+    BENCH_STEP([&] { y.push_back(PI_LIM(0.0, 1.0e-3, -1.0, 0.25, 0.0, n < 40 ? 1.0 : -1.0, 0, 1)); });
+  EXPECT_EQ(y[39], 0.25);
+  EXPECT_NEAR(y[40], 0.25 + 0.5 * DELT / 1.0e-3 * (1.0 - 1.0), 1.0e-15);  // the trapezoid of +1, -1
+  EXPECT_NEAR(y[41], 0.25 - DELT / 1.0e-3, 1.0e-15);
+  // Not computing, a reset holds the integral at the reset value less Kp x.
+  Bench();
+  BENCH_STEP([] { EXPECT_EQ(PI_LIM(2.0, 0.01, -1.0, 1.0, 0.7, 0.1, 1, 0), 0.7); });
+  EXPECT_DOUBLE_EQ(STOR(2), 0.7 - 0.0);  // P of a call that did not compute is the stored 0
+}
+
+// The STORF blocks: G = 0 gives 0 on every call; the limit flag holds the
+// output within the limits (the state within them over G); a first step
+// that does not compute starts the lag at G x, the washout at 0.
+TEST_F(LagTest, BlockGainLimitsAndStart) {
+  Bench();
+  for (double y : Run(20, [] { return LAG_BLOCK(0, 1, 1, 0.0, 0.01, 5.0 + NSTEP, 1.0, -1.0, 1.0); }))
+    EXPECT_EQ(y, 0.0);
+  Bench();
+  const std::vector<double> held = Run(400, [] { return LAG_BLOCK(0, 1, 1, 2.0, 0.002, 1.0, 0.0, -1.0, 1.5); });
+  EXPECT_EQ(held.front(), 1.5);
+  EXPECT_EQ(held.back(), 1.5);
+  Bench();
+  std::vector<double> start;
+  for (int32_t n = 0; n < 4; ++n)
+    BENCH_STEP([&] {
+      start.push_back(LAG_BLOCK(0, 0, 0, 2.0, 0.002, 3.0, 0.0, 0.0, 0.0));
+      start.push_back(WASHOUT_BLK(0, n == 3, 0, 2.0, 0.002, 3.0, 0.0, 0.0, 0.0));
+    });
+  EXPECT_EQ(start[0], 6.0);
+  EXPECT_EQ(start[6], 6.0);
+  EXPECT_EQ(start[1], 0.0);
+  EXPECT_EQ(start[7], 0.0) << "the washout of a constant input stays 0";
 }
 
 }  // namespace

@@ -139,6 +139,29 @@ TEST_F(LogicTest, OppositeSignIndicatorMeasuresThePhase) {
   }
 }
 
+// The counting integrator: with up on from -8 it comes on after the rise
+// time; from the upper limit 11 with down on it goes off once 3/16 of the
+// fall time have passed; up and down together with equal times hold the level.
+TEST_F(LogicTest, CountingIntegrator) {
+  Bench(DT_BINARY);
+  const double rise = 32 * DELT, fall = 64 * DELT;
+  std::vector<int32_t> on;
+  for (int32_t n = 0; n < 40; ++n) BENCH_STEP([&] { on.push_back(INTEG_COUNT(1, 0, rise, fall, 0)); });
+  // 16 levels at 16/32 a step: from -8 to 8 in 32 steps.
+  EXPECT_EQ(on[30], 0);
+  EXPECT_EQ(on[31], 1);
+  EXPECT_EQ(STOR(3), 11.0);  // held at the upper limit
+  Bench(DT_BINARY);
+  on.clear();
+  for (int32_t n = 0; n < 20; ++n) BENCH_STEP([&] { on.push_back(INTEG_COUNT(0, 1, rise, fall, 1)); });
+  // 3 levels at 16/64 a step: 12 steps reach 8, still on; the 13th is off.
+  EXPECT_EQ(on[11], 1);
+  EXPECT_EQ(on[12], 0);
+  Bench(DT_BINARY);
+  for (int32_t n = 0; n < 20; ++n) BENCH_STEP([&] { EXPECT_EQ(INTEG_COUNT(1, 1, rise, rise, 1), 1); });
+  EXPECT_EQ(STOR(3), 11.0);
+}
+
 TEST_F(LogicTest, HarmonicDistortion) {
   std::array<double, 3> out{};
   const double h[] = {1.0, 0.3, 0.4};
