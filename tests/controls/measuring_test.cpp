@@ -219,5 +219,45 @@ TEST_F(MeterTest, SinglePhasePowerChecksItsBranch) {
             "Current Branch# (    5 ) > max Br#    1 in SS  1");
 }
 
+// The angle of a balanced set against the reference turning at f: for
+// a = X cos(w t + phi) the components are constant, so the lagged angle is
+// phi to round-off; mode 1 measures a sine set the same way; sel 1 in
+// degrees.
+TEST_F(MeterTest, AngleOfASetAgainstTheTurningReference) {
+  const double f = 50.0, w = 2.0 * PI * f;
+  for (double phi : {0.0, 0.7, -2.1}) {
+    Bench();
+    double rad = 0.0, deg = 0.0, sine = 0.0;
+    for (int32_t n = 0; n < 4000; ++n)
+      BENCH_STEP([&] {
+        const double p = w * TIME + phi;
+        ANGLE_DQ3PH(0, 0, std::cos(p), std::cos(p - 2.0 * PI / 3.0), std::cos(p + 2.0 * PI / 3.0),
+                    0.005, f, rad);
+        ANGLE_DQ3PH(1, 0, std::cos(p), std::cos(p - 2.0 * PI / 3.0), std::cos(p + 2.0 * PI / 3.0),
+                    0.005, f, deg);
+        const std::array<double, 3> v = Balanced(3.0, p);
+        ANGLE_DQ3PH(0, 1, v[0], v[1], v[2], 0.005, f, sine);
+      });
+    EXPECT_NEAR(rad, phi, 1.0e-9) << phi;
+    EXPECT_NEAR(deg, phi * 180.0 / PI, 1.0e-7) << phi;
+    EXPECT_NEAR(std::remainder(sine - phi, 2.0 * PI), 0.0, 1.0e-9) << phi;
+  }
+}
+
+// The angle of one signal from its mean and its slope over the step:
+// cos(2 pi f t + 30 degrees) settles at 30 (degrees), a sine in mode 1 too.
+TEST_F(MeterTest, AngleOfOneSignal) {
+  const double f = 50.0, w = 2.0 * PI * f;
+  Bench();
+  double cosine = 0.0, sine = 0.0;
+  for (int32_t n = 0; n < 8000; ++n)
+    BENCH_STEP([&] {
+      ANGLE_1PH(1, 0, std::cos(w * TIME + PI / 6.0), 0.02, f, cosine);
+      ANGLE_1PH(1, 1, 2.0 * std::sin(w * TIME + PI / 6.0), 0.02, f, sine);
+    });
+  EXPECT_NEAR(cosine, 30.0, 0.01);
+  EXPECT_NEAR(sine, 30.0, 0.01);
+}
+
 }  // namespace
 }  // namespace kavro::test
