@@ -254,5 +254,40 @@ TEST_F(LagTest, BlockGainLimitsAndStart) {
   EXPECT_EQ(start[7], 0.0) << "the washout of a constant input stays 0";
 }
 
+// The coefficients are designed again only when the time constant or the
+// step multiple changes, and on the first step of a run (also one started
+// from a snapshot): a coefficient planted in its slot is used as long as
+// neither moves.
+TEST_F(LagTest, CoefficientsAreDesignedOnlyWhenTheirInputsChange) {
+  Bench();
+  const double T = 0.01;
+  double a = 0.0, b = 0.0;
+  auto step = [&](double t) {
+    BENCH_STEP([&] {
+      a = LAG_EXP(1.0, t, 1.0, 0.0, 0, 1);
+      b = LAG_BLOCK(0, 1, 0, 1.0, t, 1.0, 0.0, 0.0, 0.0);
+    });
+  };
+  step(T);
+  step(T);
+  EXPECT_DOUBLE_EQ(STOR(4), std::exp(-DELT / T));
+  EXPECT_DOUBLE_EQ(STORF(4), std::exp(-DELT / T));
+  STOR(4) = 0.25;
+  STORF(4) = 0.25;
+  const double ya = STOR(2), yb = STORF(5);
+  step(T);
+  EXPECT_DOUBLE_EQ(a, 0.25 * ya + 0.75);
+  EXPECT_DOUBLE_EQ(b, 0.25 * yb + 0.75);
+  step(2.0 * T);  // a new time constant: designed again
+  EXPECT_DOUBLE_EQ(STOR(4), std::exp(-DELT / (2.0 * T)));
+  EXPECT_DOUBLE_EQ(STORF(4), std::exp(-DELT / (2.0 * T)));
+  STOR(4) = 0.25;
+  STORF(4) = 0.25;
+  BENCH_RESTART();
+  step(2.0 * T);  // the first step of a run: designed again
+  EXPECT_DOUBLE_EQ(STOR(4), std::exp(-DELT / (2.0 * T)));
+  EXPECT_DOUBLE_EQ(STORF(4), std::exp(-DELT / (2.0 * T)));
+}
+
 }  // namespace
 }  // namespace kavro::test
