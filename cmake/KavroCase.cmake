@@ -1,3 +1,8 @@
+# The functions that build and run a KAVRO program for the code of one study
+# case. They serve the engine's own folders and any project that takes the
+# engine in through add_subdirectory: the engine's files are found from this
+# file's folder, the programs and runs land in the caller's build folders.
+
 # kavro_add_case(NAME <program> SOURCES <case sources...>)
 # Builds a KAVRO program from the engine, the program start and the code of
 # one study case. The case's sources define KAVRO_CASE_ENTRIES(), the four
@@ -7,7 +12,8 @@ function(kavro_add_case)
   if(NOT KC_NAME)
     message(FATAL_ERROR "kavro_add_case: NAME is required")
   endif()
-  add_executable(${KC_NAME} ${PROJECT_SOURCE_DIR}/runctl/main.cpp ${KC_SOURCES})
+  cmake_path(GET CMAKE_CURRENT_FUNCTION_LIST_DIR PARENT_PATH engine_dir)
+  add_executable(${KC_NAME} ${engine_dir}/runctl/main.cpp ${KC_SOURCES})
   target_link_libraries(${KC_NAME} PRIVATE kavro_engine)
 endfunction()
 
@@ -26,7 +32,7 @@ function(kavro_add_run)
   endforeach()
   # The run's settings but its working folder; -P comes last, after them.
   set(run_args -DPROGRAM=$<TARGET_FILE:${KR_PROGRAM}> -DCASE_DIR=${KR_CASE_DIR}
-      -DANSWERS=${KR_ANSWERS} -P ${PROJECT_SOURCE_DIR}/cmake/RunCase.cmake)
+      -DANSWERS=${KR_ANSWERS} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/RunCase.cmake)
   add_custom_target(${KR_NAME}
                     COMMAND ${CMAKE_COMMAND} -DWORK_DIR=${CMAKE_BINARY_DIR}/cases/${KR_NAME}
                             ${run_args}

@@ -42,6 +42,8 @@ int32_t repeated_snapshots() {
 void count_steps() {
   if (SNAP_IIISNP > 0) {
     if (NRUN == 1) FINTIM += SNAP_IIISNP * DELT;
+    // The snapshot's steps may take the finish time past the step counter.
+    CHKRUNTIMES("ENGINE_MAIN", 0);
     NSTEPS = NINT(FINTIM / DELT) - SNAP_IIISNP - 1;
   } else {
     NSTEPS = NINT(FINTIM / DELT);
