@@ -3,6 +3,7 @@
 #include <string>
 
 #include "casefiles/linereader.h"
+#include "storage/linestate.h"
 
 namespace kavro {
 

@@ -5,8 +5,8 @@
 
 #include "controls/crossings.h"
 #include "controls/delays.h"
-#include "controls/filters.h"
 #include "controls/fileread.h"
+#include "controls/filters.h"
 #include "controls/firing.h"
 #include "controls/fwav22.h"
 #include "controls/integrators.h"

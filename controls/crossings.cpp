@@ -4,8 +4,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "storage/parameters.h"
 #include "controls/slots.h"
+#include "storage/parameters.h"
+#include "storage/runstate.h"
 #include "storage/state.h"
 #include "storage/units.h"
 

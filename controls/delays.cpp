@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "storage/parameters.h"
 #include "controls/blockerrors.h"
 #include "controls/slots.h"
 #include "storage/numeric.h"
+#include "storage/parameters.h"
 
 namespace kavro {
 

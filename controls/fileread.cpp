@@ -4,11 +4,12 @@
 #include <string>
 
 #include "casefiles/linereader.h"
-#include "storage/parameters.h"
 #include "controls/blockerrors.h"
 #include "controls/blockfiles.h"
 #include "controls/slots.h"
 #include "storage/fmtio.h"
+#include "storage/parameters.h"
+#include "storage/runstate.h"
 #include "storage/units.h"
 
 namespace kavro {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "storage/parameters.h"
 #include "controls/slots.h"
+#include "storage/parameters.h"
 
 namespace kavro {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "storage/parameters.h"
 #include "controls/crossings.h"
 #include "controls/logic.h"
 #include "controls/slots.h"
+#include "storage/parameters.h"
 
 namespace kavro {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "storage/parameters.h"
 #include "controls/blockerrors.h"
 #include "controls/slots.h"
 #include "storage/outmsg.h"
+#include "storage/parameters.h"
 
 namespace kavro {
 

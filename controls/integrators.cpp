@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "storage/parameters.h"
 #include "controls/limitval.h"
 #include "controls/slots.h"
+#include "storage/parameters.h"
 
 namespace kavro {
 

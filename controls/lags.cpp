@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "storage/parameters.h"
 #include "controls/limitval.h"
 #include "controls/slots.h"
 #include "storage/numeric.h"
+#include "storage/parameters.h"
 
 namespace kavro {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "storage/parameters.h"
 #include "controls/crossings.h"
 #include "controls/limitval.h"
 #include "controls/slots.h"
 #include "storage/numeric.h"
+#include "storage/parameters.h"
 #include "storage/state.h"
 
 namespace kavro {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "storage/parameters.h"
 #include "controls/filters.h"
 #include "controls/lags.h"
 #include "controls/logic.h"
@@ -12,6 +11,7 @@
 #include "storage/argchecks.h"
 #include "storage/arrays.h"
 #include "storage/outmsg.h"
+#include "storage/parameters.h"
 
 namespace kavro {
 

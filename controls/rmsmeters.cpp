@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "storage/parameters.h"
 #include "controls/blockerrors.h"
 #include "controls/slots.h"
 #include "storage/argchecks.h"
 #include "storage/arrays.h"
 #include "storage/numeric.h"
+#include "storage/parameters.h"
 
 namespace kavro {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "storage/parameters.h"
 #include "controls/blockerrors.h"
 #include "controls/slots.h"
 #include "storage/messages.h"
+#include "storage/parameters.h"
 
 namespace kavro {
 

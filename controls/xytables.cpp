@@ -11,6 +11,7 @@
 #include "storage/fmtio.h"
 #include "storage/messages.h"
 #include "storage/numeric.h"
+#include "storage/runstate.h"
 #include "storage/units.h"
 
 namespace kavro {
