@@ -167,6 +167,25 @@ TEST_F(FileReadTest, RestartFromTheStateOfAStepGoesOn) {
   }
 }
 
+// A state taken after 100 rows: the restart passes over the header and
+// those rows and goes on with row 101.
+TEST_F(FileReadTest, RestartAfterAHundredRowsGoesOnAtRow101) {
+  Bench(1.0E-4);
+  std::vector<std::string> rows;
+  for (int32_t k = 1; k <= 150; ++k) rows.push_back(std::to_string(k));
+  Rows("rows.txt", rows);
+  while (STORI(2) < 100) Play(1, 1, 0, 2000.0);
+  EXPECT_EQ(STORI(2), 100);
+  EXPECT_EQ(STORF(14), 100.0);  // row B
+  BENCH_RESTART();
+  Step([&] { FILEREAD("rows.txt", 1, 1, 1, 0, 2000.0, out_); });
+  EXPECT_GE(out_[0], 99.0);
+  EXPECT_LE(out_[0], 100.0);
+  while (STORI(2) < 101) Step([&] { FILEREAD("rows.txt", 1, 1, 1, 0, 2000.0, out_); });
+  EXPECT_EQ(STORF(14), 101.0) << "row 101 read next";
+  EXPECT_NEAR(out_[0], 1.0 + 2000.0 * TIME, 1.0e-9);
+}
+
 // The held row of a single-row file is held on after a restart, without
 // the file.
 TEST_F(FileReadTest, RestartWithASingleRowHoldsIt) {
