@@ -86,14 +86,21 @@ void BM_Chains(benchmark::State& state) {
 }
 BENCHMARK(BM_Chains)->Arg(0)->Arg(1)->Arg(10)->Arg(100)->ArgName("chains")->Unit(benchmark::kNanosecond);
 
-// Keeps each benchmark's time per iteration (ns) for the summary.
+// Keeps each benchmark's time per iteration (ns) for the summary: the
+// median of the repetitions when there are some, else the one run.
 class Summary : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      const std::string name = r.run_name.str();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        medians[name] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration) ns[name] = r.GetAdjustedRealTime();
+    }
+    for (const auto& [name, t] : medians) ns[name] = t;
     ConsoleReporter::ReportRuns(runs);
   }
+  std::map<std::string, double> medians;
   std::map<std::string, double> ns;
 };
 
