@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,19 @@
 
 namespace kavro::test {
 namespace {
+
+// The line is head, a size in MiB with one decimal ("123.4"), then tail.
+bool IsSizeLine(const std::string& line, const std::string& head, const std::string& tail) {
+  if (line.size() < head.size() + tail.size() + 3) return false;
+  if (line.compare(0, head.size(), head) != 0) return false;
+  if (line.compare(line.size() - tail.size(), tail.size(), tail) != 0) return false;
+  const std::string mid = line.substr(head.size(), line.size() - head.size() - tail.size());
+  const size_t dot = mid.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 2 != mid.size()) return false;
+  for (size_t k = 0; k < mid.size(); ++k)
+    if (k != dot && (mid[k] < '0' || mid[k] > '9')) return false;
+  return true;
+}
 
 constexpr double MIB = 1048576.0;
 constexpr double GIB = 1024.0 * MIB;
@@ -73,9 +85,8 @@ TEST_F(MemCheckTest, OneDimensionAtTheIntegerLimitIsRefusedBeforeAnythingIsAlloc
     EXPECT_EQ(FARRAY_FAIL_COUNTDOWN, 1000);
     const std::vector<std::string> lines = ConsoleLines();
     ASSERT_GE(lines.size(), 3u) << Console();
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(" ERROR: The dimensions ask for [0-9]+\\.[0-9] "
-                                                      "MiB of storage, more than 4096\\.0 MiB, "
-                                                      "the stated limit")))
+    EXPECT_TRUE(IsSizeLine(lines[0], " ERROR: The dimensions ask for ",
+                           " MiB of storage, more than 4096.0 MiB, the stated limit"))
         << lines[0];
     EXPECT_EQ(lines[1], " The dimensions whose storage weighs most:");
     // The dimension at the limit weighs most.
