@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "alloc_count.h"
-#include "network/network.h"
 #include "storage/arrays.h"
 #include "storage/dims.h"
 #include "storage/parameters.h"

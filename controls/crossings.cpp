@@ -22,9 +22,10 @@ void reset_pairs() { CROSSPAIRS = CrossingPairState{}; }
 // exactly at the sample still reaches a switch as an event inside the step.
 double least_dt(double dt) { return std::max(dt, 1.0E-5 * DELT); }
 
-void obsolete_notice(std::string_view name, std::string_view use) {
-  UNIT_WRITE(OUTUNIT, std::string("Obsolete Function: ").append(name));
-  UNIT_WRITE(OUTUNIT, std::string("  Use Subroutine ").append(use).append(" instead."));
+// The two lines an obsolete form prints on every call.
+void obsolete_notice(std::string_view line1, std::string_view line2) {
+  UNIT_WRITE(OUTUNIT, line1);
+  UNIT_WRITE(OUTUNIT, line2);
 }
 
 // The pulse of KAVRO_SONON and SONON3 on its STORF pair (state, end).
@@ -102,7 +103,7 @@ int32_t IZCD1(double x, double& dt) {
   CROSSPAIRS.IZCDPAIR[0] = c.dir;
   CROSSPAIRS.IZCDPAIR[1] = c.dt;
   dt = c.dt;
-  obsolete_notice("IZCD1", "KAVRO_ZCD");
+  obsolete_notice("Obsolete Function: IZCD1", "  Use Subroutine KAVRO_ZCD instead.");
   return static_cast<int32_t>(c.dir);
 }
 
@@ -118,7 +119,7 @@ double SONON3(double x, double T, int32_t enable, double& dt) {
   const double state = pulse(c, T, enable, dt);
   CROSSPAIRS.SONONPAIR[0] = state;
   CROSSPAIRS.SONONPAIR[1] = dt;
-  obsolete_notice("SONON3", "KAVRO_SONON");
+  obsolete_notice("Obsolete Function: SONON3", "  Use Subroutine KAVRO_SONON instead.");
   return state;
 }
 
@@ -133,7 +134,7 @@ double BINON3(double x, double y, int32_t enable, double& dt) {
   const double state = latch(x, y, enable, dt);
   CROSSPAIRS.BINONPAIR[0] = state;
   CROSSPAIRS.BINONPAIR[1] = dt;
-  obsolete_notice("BINON3", "KAVRO_BINON");
+  obsolete_notice("Obsolete Function: BINON3", "  Use Subroutine KAVRO_BINON instead.");
   return state;
 }
 

@@ -1,13 +1,12 @@
 #include "control_bench.h"
 
 #include "model_bench.h"
-#include "casefiles/casefiles.h"
-#include "network/network.h"
-#include "runctl/engine.h"
+#include "storage/dims.h"
 #include "storage/linestate.h"
 #include "storage/runstate.h"
+#include "storage/state.h"
+#include "storage/storptrs.h"
 #include "storage/units.h"
-#include "storage/storage.h"
 
 namespace kavro::test {
 

@@ -1,6 +1,11 @@
 #include "converter_chain.h"
 
-#include "controls/controls.h"
+#include "controls/crossings.h"
+#include "controls/firing.h"
+#include "controls/fwav22.h"
+#include "controls/lags.h"
+#include "controls/pll.h"
+#include "controls/rmsmeters.h"
 #include "storage/arrays.h"
 #include "storage/parameters.h"
 
