@@ -18,13 +18,14 @@ function(kavro_add_case)
 endfunction()
 
 # kavro_add_run(NAME <target> PROGRAM <program target> CASE_DIR <folder>
-#               ANSWERS <file in CASE_DIR>)
+#               ANSWERS <file in CASE_DIR> [RESTART <file in CASE_DIR>])
 # A target that builds the program and runs it stand-alone on the case's
 # files in <build>/cases/<target>, the console dialogue answered from the
-# answers file; with the tests enabled, also a test that the case runs to
-# its end.
+# answers file, and then, with RESTART, once more from the snapshot that run
+# wrote, answered from that file; with the tests enabled, also a test that
+# the case runs to its end (both times).
 function(kavro_add_run)
-  cmake_parse_arguments(KR "" "NAME;PROGRAM;CASE_DIR;ANSWERS" "" ${ARGN})
+  cmake_parse_arguments(KR "" "NAME;PROGRAM;CASE_DIR;ANSWERS;RESTART" "" ${ARGN})
   foreach(arg NAME PROGRAM CASE_DIR ANSWERS)
     if(NOT KR_${arg})
       message(FATAL_ERROR "kavro_add_run: ${arg} is required")
@@ -32,7 +33,11 @@ function(kavro_add_run)
   endforeach()
   # The run's settings but its working folder; -P comes last, after them.
   set(run_args -DPROGRAM=$<TARGET_FILE:${KR_PROGRAM}> -DCASE_DIR=${KR_CASE_DIR}
-      -DANSWERS=${KR_ANSWERS} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/RunCase.cmake)
+      -DANSWERS=${KR_ANSWERS})
+  if(KR_RESTART)
+    list(APPEND run_args -DRESTART=${KR_RESTART})
+  endif()
+  list(APPEND run_args -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/RunCase.cmake)
   add_custom_target(${KR_NAME}
                     COMMAND ${CMAKE_COMMAND} -DWORK_DIR=${CMAKE_BINARY_DIR}/cases/${KR_NAME}
                             ${run_args}

@@ -30,6 +30,11 @@ inline int32_t& TL_DTABORT = TLSCAN.TL_DTABORT;
 // allocates every engine array; on every run checks that the case fits. It
 // stands with the lines because the scan sizes them through TLINEDIM.
 void RDDIM();
+// Reads the snapshot STARTFILE into the engine's arrays (allocating them in
+// the first run), in the order of a case start: the header, the dimensions,
+// the clearing, the parameters and then the blocks; returns with the file
+// closed.
+void READSNP();
 
 // Line sizing of the case scan: called with CURLINE holding "TLINES:" or
 // "GLOBAL_TLINES:" and the current unit after that key line (returns at once

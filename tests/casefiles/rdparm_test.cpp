@@ -319,15 +319,15 @@ const std::vector<std::string> kWritten = {
     " ",
     " PARAMETERS:",
     "  TITLE          = '" + Pad("Two area system", 50) + "'",
-    " VERSION        =   4.500000000000000     ",
-    " TIME_STEP      =  0.5000000000000000E-004",
-    " PRINT_STEP     =  0.1000000000000000E-002",
-    " SNAP_TIME      =  0.2500000000000000     ",
+    " VERSION        =  4.5000000000000000E+000",
+    " TIME_STEP      =  5.0000000000000002E-005",
+    " PRINT_STEP     =  1.0000000000000000E-003",
+    " SNAP_TIME      =  2.5000000000000000E-001",
     "  SNAP_IIISNP    =         5000",
-    " SCREEN_PMAX    =   2.000000000000000     ",
-    " SCREEN_PMIN    =  -2.000000000000000     ",
-    " CHATTER_LEVEL  =  0.2000000000000000E-002",
-    " SHORT_CIRCUIT  =  0.1000000000000000E-002",
+    " SCREEN_PMAX    =  2.0000000000000000E+000",
+    " SCREEN_PMIN    = -2.0000000000000000E+000",
+    " CHATTER_LEVEL  =  2.0000000000000000E-003",
+    " SHORT_CIRCUIT  =  1.0000000000000000E-003",
     "  SOLUTION       = 'TRAPEZOIDAL'",
     "  DETECT_CHATTER = 'NO'",
     "  REMOVE_CHATTER = 'YES'",
@@ -363,7 +363,7 @@ TEST_F(RdparmTest, WriteparmShowsOtherCodesAndLeavesOutSubsystemLinesWithoutSubs
   };
   std::vector<std::string> other = kWritten;
   other[7] = "  SNAP_IIISNP    =         4999";
-  other[11] = " SHORT_CIRCUIT  =  0.1000000000000000E-004";
+  other[11] = " SHORT_CIRCUIT  =  1.0000000000000001E-005";
   other[12] = "  SOLUTION       = 'ROOTMATCHING_1'";
   std::vector<std::string> none = kWritten;
   none.erase(none.begin() + 10, none.begin() + 17);
@@ -427,7 +427,7 @@ TEST_F(RdparmTest, PrintParametersShowsTheSectionOnTheConsole) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[1], " PARAMETERS:");
   EXPECT_EQ(lines[2], "  TITLE          = '" + Pad("Shown", 50) + "'");
-  EXPECT_EQ(lines[4], " TIME_STEP      =  0.5000000000000000E-004");
+  EXPECT_EQ(lines[4], " TIME_STEP      =  5.0000000000000002E-005");
 }
 
 TEST_F(RdparmTest, WriteFailureEndsTheRun) {

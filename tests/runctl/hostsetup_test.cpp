@@ -203,15 +203,15 @@ TEST_F(HostSetupTest, SnapshotStartIsAnsweredWithItsTimeWhenItCanBeUsed) {
 }
 
 TEST_F(HostSetupTest, SnapshotThatCannotBeReadEndsTheRunUnderTheHost) {
-  // Snapshots cannot be read by this build: the check ends the run, and
-  // under the host that sends 10 and [0, 0, 0] and ends with 2000.
+  // A snapshot that does not exist: the check ends the run, and under the
+  // host that sends 10 and [0, 0, 0] and ends with 2000.
   Link().Send({{int32_t{11}, std::string("s.snp"), int32_t{0}, 0.3}, {int32_t{19}}});
   EXPECT_EQ(ExitStatus([] { HOSTSETUP(); }), 2000);
   const auto sent = Link().Sent();
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(FrameAs(sent[sent.size() - 2], {int32_t{}}), "[10]");
   EXPECT_EQ(FrameAs(sent.back(), {int32_t{}, int32_t{}, int32_t{}}), "[0, 0, 0]");
-  EXPECT_NE(Console().find(AbortLine("SNAP_OK")), std::string::npos);
+  EXPECT_NE(Console().find(AbortLine("OPENFILE1")), std::string::npos);
 }
 
 TEST_F(HostSetupTest, ReadableMapFileIsOpenedAndClosedAgain) {
