@@ -20,5 +20,6 @@
 #include "controls/rmsmeters.h"
 #include "controls/rtcblocks.h"
 #include "controls/sgen11.h"
+#include "controls/svcalloc.h"
 #include "controls/threephase.h"
 #include "controls/xytables.h"
