@@ -197,3 +197,251 @@ TEST_F(SvcRunTest, TerminalReactivePower) {
 
 }  // namespace
 }  // namespace kavro::test
+
+namespace kavro::test {
+namespace {
+
+// One stage out and back in, the reactors blocked: the stage leaves at a
+// zero of its group's current holding the group's voltage (then at its
+// peak), discharges by 1 - DELT/(Cstage Rdis) a step, and comes back at a
+// zero of its valve voltage: the group voltages do not step, and the
+// currents do not rise beyond 1.1 times their new steady amplitude.
+TEST_F(SvcRunTest, StageOutAndIn) {
+  SvcData data;
+  data.NC0 = 3;
+  Build(data);
+  ramp = 0.1;
+  SvcControls ctl;
+  ctl.alpha = PI;
+  Steps(ctl, 3000);
+  EXPECT_EQ(ctl.nstages, 3);
+  double amp[6] = {};
+  for (int32_t n = 0; n < 400; ++n) {
+    Step(ctl);
+    for (int32_t k = 1; k <= 6; ++k) amp[k - 1] = std::max(amp[k - 1], std::fabs(GroupVoltage(k)));
+  }
+  ctl.request = -1;
+  Step(ctl);
+  EXPECT_EQ(ctl.nstages, 2);
+  EXPECT_EQ(ctl.request, 0);
+  EXPECT_EQ(ctl.direction, -1);
+  ASSERT_TRUE(Settle(ctl, 400));
+  for (int32_t k = 1; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Stages(k), 2);
+    // Near the peak: the current zero is found a step late at most, and the
+    // held voltage has discharged for up to half a cycle since.
+    EXPECT_NEAR(std::fabs(StageVoltage(k, 3)), amp[k - 1], 0.04 * amp[k - 1]);
+  }
+  // The discharge of the stages out of conduction.
+  const double factor = 1.0 - DELT / (Rtc(5) * Rtc(7));
+  for (int32_t n = 0; n < 200; ++n) {
+    double held[6];
+    for (int32_t k = 1; k <= 6; ++k) held[k - 1] = StageVoltage(k, 3);
+    Step(ctl);
+    for (int32_t k = 1; k <= 6; ++k)
+      ASSERT_NEAR(StageVoltage(k, 3), held[k - 1] * factor, 1e-13 * amp[k - 1]) << k;
+  }
+  // Back in.
+  double last[6];
+  for (int32_t k = 1; k <= 6; ++k) last[k - 1] = GroupVoltage(k);
+  double step_worst = 0.0, peak = 0.0;
+  auto watch = [&] {
+    for (int32_t k = 1; k <= 6; ++k) {
+      step_worst = std::max(step_worst, std::fabs(GroupVoltage(k) - last[k - 1]) / amp[k - 1]);
+      last[k - 1] = GroupVoltage(k);
+    }
+    for (int32_t k = 0; k < 3; ++k) peak = std::max(peak, std::fabs(Drawn(k)));
+  };
+  ctl.request = 1;
+  ASSERT_TRUE(Settle(ctl, 400, watch));
+  EXPECT_EQ(ctl.nstages, 3);
+  for (int32_t k = 1; k <= 6; ++k) EXPECT_EQ(Stages(k), 3) << k;
+  for (int32_t n = 0; n < 1000; ++n) {
+    Step(ctl);
+    watch();
+  }
+  // A sine's largest change in one step is w DELT of its amplitude.
+  EXPECT_LT(step_worst, 1.2 * SVC_W * DELT);
+  double steady = 0.0;
+  for (int32_t n = 0; n < 400; ++n) {
+    Step(ctl);
+    for (int32_t k = 0; k < 3; ++k) steady = std::max(steady, std::fabs(Drawn(k)));
+  }
+  EXPECT_LT(peak, 1.1 * steady);
+}
+
+// Requests as they are taken: one stage at a time, none while a switching
+// is under way, none beyond the limits.
+TEST_F(SvcRunTest, StageRequests) {
+  struct Case {
+    const char* what;
+    int32_t nc0;
+    int32_t request;
+    int32_t request_after, nstages_after, direction_after;
+  };
+  const Case cases[] = {
+      {"+3 with 2 stages: one more", 2, 3, 0, 3, 1},
+      {"removal at 0", 0, -1, 0, 0, 0},
+      {"addition at NCAP", 4, 1, 0, 4, 0},
+      {"-2 with 2 stages: one less", 2, -2, 0, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ENGINE_RESET();
+    SvcData data;
+    data.NC0 = c.nc0;
+    Build(data);
+    SvcControls ctl;
+    ctl.alpha = PI;
+    Steps(ctl, 400);
+    ctl.request = c.request;
+    Step(ctl);
+    EXPECT_EQ(ctl.request, c.request_after);
+    EXPECT_EQ(ctl.nstages, c.nstages_after);
+    EXPECT_EQ(ctl.direction, c.direction_after);
+    if (c.direction_after == 0) continue;
+    // A request while switching is dropped.
+    ctl.request = -c.direction_after;
+    Step(ctl);
+    EXPECT_EQ(ctl.request, 0);
+    EXPECT_EQ(ctl.nstages, c.nstages_after);
+    ASSERT_TRUE(Settle(ctl, 400));
+    for (int32_t k = 1; k <= 6; ++k) EXPECT_EQ(Stages(k), c.nstages_after) << k;
+  }
+}
+
+// Out of service the compensator fires nothing and injects only the
+// compensation of its conductance, K g VROT: the network sees H K alone.
+TEST_F(SvcRunTest, OutOfService) {
+  SvcData data;
+  data.K = 2.0;
+  data.H = 1.0E-4;
+  Build(data);
+  SvcControls ctl;
+  ctl.enable = 0;
+  for (int32_t n = 0; n < 200; ++n) {
+    Step(ctl);
+    for (int32_t k = 1; k <= 6; ++k) {
+      ASSERT_EQ(Slot(k), 0.0);
+      ASSERT_EQ(Slot(30 + k), 0.0);
+    }
+    for (int32_t k = 0; k < 3; ++k)
+      ASSERT_EQ(CCBR(d.b[static_cast<std::size_t>(k)], 1), d.K * Rtc(123) * SVCWORK.VROT[k]);
+  }
+  // The branch draws the shunt conductance's current, and the compensation's
+  // error of one step's prediction.
+  for (int32_t k = 0; k < 3; ++k) {
+    const double v = VNODE(k + 1, 1);
+    EXPECT_NEAR(-CBR(d.b[static_cast<std::size_t>(k)], 1), d.H * d.K * v,
+                d.K * Rtc(123) * std::fabs(v) * 0.05 + 1e-6);
+  }
+}
+
+// Two compensators on one network, each on its own source: stepped in
+// turn, each is what it is alone, to the bit; and one that does not advance
+// its circuit (no sub-steps or no refinement steps) injects its own stored
+// currents, not the other's.
+class TwoSvcTest : public SvcTest {
+ protected:
+  Source3 src2;
+  SvcData d2;
+  SvcControls c1, c2;
+  int32_t rtc2 = 0;
+  void Build2(const SvcData& a, const SvcData& b) {
+    NET_SETUP({.nodes = 6, .branches = 20, .storage = 1200});
+    src = SOURCE3(1, 1, 115.0, 60.0, 0.01);
+    d = SVC_BRANCHES(a, 1);
+    src2 = SOURCE3(1, 4, 110.0, 60.0, 0.05);
+    d2 = SVC_BRANCHES(b, 4);
+    MODEL_INIT([&] {
+      SVC_SETUP(d);
+      rtc2 = NRTCF;
+      SVC_SETUP(d2);
+    });
+    c1.alpha = 120.0 * SVC_DEG;
+    c2.alpha = 140.0 * SVC_DEG;
+  }
+  // One step with the first, the second or both.
+  void StepWith(bool first, bool second) {
+    MODEL_STEP([&] {
+      SOURCE3_STEP(src);
+      SOURCE3_STEP(src2);
+      if (first) {
+        SVC_STEP(d, c1);
+      } else {
+        TAKE_RTCF(131);
+        TAKE_RTCI(4);
+      }
+      if (second) {
+        SVC_STEP(d2, c2);
+      } else {
+        TAKE_RTCF(131);
+        TAKE_RTCI(4);
+      }
+    });
+  }
+};
+
+struct Trace {
+  std::vector<double> cbr, block;
+};
+
+TEST_F(TwoSvcTest, EachAsAlone) {
+  SvcData a, b;
+  b.NC0 = 2;
+  b.V1 = 110.0;
+  auto run = [&](bool first, bool second) {
+    ENGINE_RESET();
+    Build2(a, b);
+    Trace t1, t2;
+    for (int32_t n = 0; n < 300; ++n) {
+      StepWith(first, second);
+      const int32_t b2 = first ? 241 : 0;
+      for (int32_t k = 0; k < 3; ++k) {
+        t1.cbr.push_back(CBR(d.b[static_cast<std::size_t>(k)], 1));
+        t2.cbr.push_back(CBR(d2.b[static_cast<std::size_t>(k)], 1));
+      }
+      if (first)
+        for (int32_t k = 1; k <= 241; ++k) t1.block.push_back(STOR(k));
+      if (second)
+        for (int32_t k = 1; k <= 241; ++k) t2.block.push_back(STOR(b2 + k));
+    }
+    return std::pair{t1, t2};
+  };
+  const auto both = run(true, true);
+  const auto first = run(true, false);
+  const auto second = run(false, true);
+  EXPECT_TRUE(both.first.cbr == first.first.cbr);
+  EXPECT_TRUE(both.first.block == first.first.block);
+  EXPECT_TRUE(both.second.cbr == second.second.cbr);
+  EXPECT_TRUE(both.second.block == second.second.block);
+  EXPECT_FALSE(both.first.cbr == both.second.cbr);
+}
+
+TEST_F(TwoSvcTest, NotAdvancedInjectsItsOwnCurrents) {
+  struct Case {
+    int32_t nsub, nrep;
+  };
+  for (const Case c : {Case{0, 4}, Case{10, 0}, Case{-3, -3}}) {
+    SCOPED_TRACE(c.nsub * 100 + c.nrep);
+    ENGINE_RESET();
+    SvcData b;
+    b.NSUB = c.nsub;
+    b.NREP = c.nrep;
+    Build2(SvcData{}, b);
+    for (int32_t n = 0; n < 100; ++n) {
+      StepWith(true, true);
+      // Its stored primary currents stay 0: only the compensation.
+      for (int32_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(STOR(241 + 2 + 14 + k), 0.0);
+        ASSERT_EQ(CCBR(d2.b[static_cast<std::size_t>(k)], 1),
+                  d2.K * RTCF(rtc2 + 123) * SVCWORK.VROT[k]);
+      }
+    }
+    EXPECT_GT(std::fabs(STOR(2 + 14)), 0.001);
+  }
+}
+
+}  // namespace
+}  // namespace kavro::test

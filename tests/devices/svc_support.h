@@ -2,6 +2,7 @@
 // source, its block slots, and the fundamental of a sampled waveform.
 #pragma once
 
+#include <algorithm>
 #include <complex>
 #include <vector>
 
@@ -43,15 +44,42 @@ class SvcTest : public DeviceTest {
       SVC_SETUP(d);
     });
   }
+  // A source that rises to its voltage over `ramp` seconds (0: at once),
+  // so that the capacitors start without a DC offset.
+  double ramp = 0.0;
+  Source3 Now() const {
+    Source3 s = src;
+    if (ramp > 0.0) s.peak *= std::min(1.0, TIME / ramp);
+    return s;
+  }
   void Step(SvcControls& c) {
     MODEL_STEP([&] {
-      SOURCE3_STEP(src);
+      SOURCE3_STEP(Now());
       SVC_STEP(d, c);
     });
   }
   void Steps(SvcControls& c, int32_t n) {
     for (int32_t k = 0; k < n; ++k) Step(c);
   }
+  // Steps until no switching is under way (at most n steps), `each` after
+  // every step; true when done.
+  bool Settle(SvcControls& c, int32_t n, const std::function<void()>& each = {}) {
+    for (int32_t k = 0; k < n; ++k) {
+      Step(c);
+      if (each) each();
+      if (c.direction == 0) return true;
+    }
+    return false;
+  }
+  // Group k's voltage (1-6) from the block.
+  static double GroupVoltage(int32_t k) {
+    if (k <= 3) return Slot(116 + k - 1);
+    const int32_t next = k == 6 ? 4 : k + 1;
+    return Slot(116 + next - 1) - Slot(116 + k - 1);
+  }
+  // Stages conducting in group k, and the voltage held by its stage j.
+  static int32_t Stages(int32_t k) { return static_cast<int32_t>(Slot(140 + k - 1)); }
+  static double StageVoltage(int32_t k, int32_t j) { return Slot(45 + 10 * k + j); }
   // Slot B + n of the compensator's block (the first model of the step).
   static double Slot(int32_t n) { return STOR(2 + n); }
   double Rtc(int32_t k) const { return RTCF(rtc0 + k); }
