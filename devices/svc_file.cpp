@@ -55,9 +55,9 @@ void set_up(Slots<double> b, int32_t ss, const int32_t* node, double S, double V
   svc::POSITIVE(NAME, "Unrealistic flux decay time constant: T", T);
   svc::POSITIVE(NAME, "Unrealistic saturation slope reactance: Xair", Xair);
   const double Zb = V1 * V1 / S;
-  const double G = 20.0 / ((20.0 + 1.0) * 7.0 * Zb);
-  b(DAMPING) = G;
-  b(DAMPING + 1) = G * 2.0 / 21.0;
+  const double Gd = 20.0 / ((20.0 + 1.0) * 7.0 * Zb);
+  b(DAMPING) = Gd;
+  b(DAMPING + 1) = Gd * 2.0 / 21.0;
   b(DAMPING + 2) = (20.0 - 1.0) / (20.0 + 1.0);
 
   double l9[81];  // by columns
@@ -148,7 +148,7 @@ void set_up(Slots<double> b, int32_t ss, const int32_t* node, double S, double V
   // The compensation conductance: the trapezoidal conductance of 0.1 per
   // unit of inductance, pi taken as 3.14.
   const double Lg = 0.1 * (0.5 * V1 * V1 / (3.14 * f * S));
-  b(G) = 0.5 * DELT / Lg;
+  b(svcslot::file::G) = 0.5 * DELT / Lg;
 }
 
 }  // namespace
@@ -195,14 +195,14 @@ void SVC_FILE(int32_t ss, int32_t na, int32_t nb, int32_t nc, double alpha, int3
   // The nodes: saturation, primary currents after the step (those stored
   // when the circuit is not advanced), compensation and damping.
   NEXC = base + ISCALE;
-  const double G = b(DAMPING), G21 = b(DAMPING + 1), decay = b(DAMPING + 2);
+  const double Gd = b(DAMPING), G21 = b(DAMPING + 1), decay = b(DAMPING + 2);
   const double g = b(svcslot::file::G);
   for (int32_t k = 0; k < 3; ++k) {
     double flux = 0.0;
     const double isat = SVC_SATUR(w.VROT[k], Xair, knee, V1, b(ISCALE), f, T, flux);
     double& h = b(HISTORY + k);
     h = h * decay - w.VROT[k] * G21;
-    CURINJ(node[k], ss) += (g + H) * K + G;
+    CURINJ(node[k], ss) += (g + H) * K + Gd;
     GINJ(node[k], ss) += enable >= 1
                              ? K * (isat - x[static_cast<std::size_t>(svc::XI + k)] +
                                     g * w.VROT[k]) - h

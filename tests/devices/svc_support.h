@@ -30,11 +30,12 @@ class SvcTest : public DeviceTest {
   Source3 src;
   SvcData d;
   int32_t rtc0 = 0, rti0 = 0;  // the compensator's first RTCF and RTCI slots
+  double delt = 50.0E-6;       // the time step of the next Build
 
   // The compensator at nodes 1 to 3 on a source of vll kV behind r ohm;
   // room for `more` branches and nodes.
   void Build(const SvcData& data, double vll = 115.0, double r = 0.01) {
-    NET_SETUP({.nodes = 6, .branches = 16, .storage = 1200});
+    NET_SETUP({.nodes = 6, .branches = 16, .delt = delt, .storage = 1200});
     SETCOMPID(3, 4);
     src = SOURCE3(1, 1, vll, 60.0, r);
     d = SVC_BRANCHES(data, 1);
