@@ -246,11 +246,15 @@ void LOAD(Slots<double> b, const Layout& lay, const Data& d, bool first, Control
   const int32_t top = w.NCAPW;
   if (top < 0 || top > 10)
     BLOCK_LIMIT_END(name, "The stages per capacitor group in storage must lie from 0 to 10", top);
-  const std::string range = "The stages in conduction in storage must lie from 0 to " +
-                            std::to_string(top);
-  for (int32_t k = 0; k < 6; ++k)
-    if (w.NSTG[k] < 0 || w.NSTG[k] > top) BLOCK_LIMIT_END(name, range, w.NSTG[k]);
-  if (c.nstages < 0 || c.nstages > top) BLOCK_LIMIT_END(name, range, c.nstages);
+  auto check = [&](int32_t n) {
+    if (n < 0 || n > top)
+      BLOCK_LIMIT_END(name,
+                      "The stages in conduction in storage must lie from 0 to " +
+                          std::to_string(top),
+                      n);
+  };
+  for (int32_t k = 0; k < 6; ++k) check(w.NSTG[k]);
+  check(c.nstages);
   for (const StateSlot& s : STATE_SLOTS) x[static_cast<std::size_t>(s.x)] = b(s.slot);
   for (int32_t k = 0; k < 4; ++k) w.WCAP[k] = x[static_cast<std::size_t>(XW + k)];
 }
