@@ -4,6 +4,7 @@
 // state of each compensator kept to itself.
 #include <algorithm>
 #include <complex>
+#include <cstring>
 
 #include "svc_support.h"
 
@@ -441,6 +442,48 @@ TEST_F(TwoSvcTest, NotAdvancedInjectsItsOwnCurrents) {
     }
     EXPECT_GT(std::fabs(STOR(2 + 14)), 0.001);
   }
+}
+
+}  // namespace
+}  // namespace kavro::test
+
+namespace kavro::test {
+namespace {
+
+// All of a compensator's state lives in its storage: M steps, the shared
+// work record overwritten (as a run started from a snapshot finds it, with
+// another compensator's data or none), then M more steps give what 2M
+// steps give, to the bit, through a stage switching and the reactor firing.
+TEST_F(SvcRunTest, StorageCarriesTheWholeState) {
+  constexpr int32_t M = 600;
+  auto run = [&](bool restart) {
+    ENGINE_RESET();
+    SvcData data;
+    data.NC0 = 1;
+    Build(data);
+    SvcControls c;
+    c.alpha = 125.0 * SVC_DEG;
+    std::vector<double> out;
+    for (int32_t n = 0; n < 2 * M; ++n) {
+      if (restart && n == M) {
+        std::memset(static_cast<void*>(&SVCWORK), 0xFF, sizeof(SVCWORK));
+        RUNSTEP1 = LTRUE;
+      }
+      c.request = n == M - 5 ? 1 : 0;
+      Step(c);
+      RUNSTEP1 = LFALSE;
+      if (n < M) continue;
+      for (int32_t k = 1; k <= 241; ++k) out.push_back(STOR(k));
+      for (int32_t b : d.b) out.push_back(CBR(b, 1));
+      out.push_back(c.nstages);
+      out.push_back(c.direction);
+    }
+    return out;
+  };
+  const std::vector<double> whole = run(false);
+  const std::vector<double> restarted = run(true);
+  ASSERT_EQ(whole.size(), restarted.size());
+  EXPECT_TRUE(std::memcmp(whole.data(), restarted.data(), whole.size() * sizeof(double)) == 0);
 }
 
 }  // namespace
