@@ -20,7 +20,7 @@ int32_t ALLOC_PERSS();   // branch tables
 int32_t ALLOC_MAPSTO();  // node map, page tables, signal storage, host controls
 int32_t ALLOC_STORX();   // model state and transfer storage
 int32_t ALLOC_BRCH3();   // solver and transformer work areas
-int32_t ALLOC_RTC();     // run-time constants and two transformer work matrices
+int32_t ALLOC_RTC();     // run-time constants and the transformer set-up work tables
 
 // The host's monitor tables, sized by the five counts of start-up command 17
 // (buses, points, branches, winding pairs and line-end pairs). Stores the
