@@ -1,6 +1,7 @@
 #include "transformer_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <utility>
@@ -43,6 +44,33 @@ int TRF_DECLARE(const std::vector<std::pair<int32_t, int32_t>>& windings) {
     record += " 0.0 1.0\n";
   }
   return TRF_READ(record, 0, "trf" + std::to_string(NTRF + 1) + ".dta");
+}
+
+std::string NUM17(double x) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.17g", x);
+  return b;
+}
+
+int32_t CORE_BRANCHES(int32_t type) {
+  static const int32_t nb[6] = {15, 17, 19, 5, 7, 9};
+  return type >= 0 && type <= 5 ? nb[type] : 0;
+}
+
+std::string CORE_RECORD(const CoreRecord& r) {
+  const std::size_t n = r.nodes.size();
+  std::string s = " " + std::to_string(n) + " 1\n";
+  for (std::size_t d = 0; d < n; ++d)
+    s += " " + std::to_string(r.nodes[d].first) + " " + std::to_string(r.nodes[d].second) + " " +
+         NUM17(r.turns[d]) + " " + NUM17(r.leakage[d]) + "\n";
+  for (const double v : {r.aw, r.lw, r.ay, r.ly, r.ao, r.lo, r.pz}) s += " " + NUM17(v);
+  s += "\n " + NUM17(r.p0) + " " + std::to_string(r.saturation) + "\n";
+  // A line that begins with "/" would be a comment.
+  if (r.bh.empty()) s += " 0 0";
+  for (const auto& [h, b] : r.bh) s += " " + NUM17(h) + " " + NUM17(b);
+  s += " /\n 0 " + std::to_string(r.branches != 0 ? r.branches : CORE_BRANCHES(r.type)) + " " +
+       std::to_string(r.type) + "\n";
+  return s;
 }
 
 int32_t SINE_SOURCE(int32_t s, int32_t node, double r) {
