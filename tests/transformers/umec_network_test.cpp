@@ -13,6 +13,7 @@
 
 #include "casefiles/casefiles.h"
 #include "network/network.h"
+#include "runctl/engine.h"
 #include "runctl/netmodels.h"
 #include "storage/runstate.h"
 #include "storage/storage.h"
@@ -20,6 +21,7 @@
 #include "support/engine_test.h"
 #include "support/model_bench.h"
 #include "support/network_fixture.h"
+#include "support/recording_case.h"
 #include "support/transformer_fixture.h"
 #include "transformers/core_circuit.h"
 #include "transformers/transformers.h"
@@ -481,6 +483,120 @@ TEST_F(UmecNetTest, SaturationChangesAskForHalfSteps) {
     } else {
       EXPECT_EQ(FLAGS.max_core, 0.0);
     }
+  }
+}
+
+
+// ---- through the time-step loop ----
+
+// The saturating core of the flag test as a case of the run control: set up
+// by the case's initialisation, energised and fed by its dynamics part,
+// with the core update that the case registers beside itself; bit for bit
+// the harness's steps.
+TEST_F(UmecNetTest, SaturatedCaseThroughTheRunLoopMatchesTheHarness) {
+  const int steps = 300;
+  auto build = [&] {
+    ENGINE_RESET();
+    NET_SETUP({.nodes = 2, .branches = 4, .delt = DT, .storage = 64, .transformers = 2,
+               .windings = 6},
+              steps);
+    NBUS(1) = 2;
+    CoreRecord r;
+    r.type = 3;
+    r.nodes = {{1, 0}, {2, 0}};
+    r.turns = {1.0, 1.0};
+    r.leakage = {1.0e-6, 1.0e-6};
+    r.p0 = 1.0;
+    r.saturation = 1;
+    r.bh = {{1.0, 1.0}, {2.0, 1.2}};
+    ASSERT_EQ(TRF_READ(CORE_RECORD(r)), -1);
+    SINE_SOURCE(1, 1, 1.0E-3);
+    NET_BRANCH(1, {.from = 2, .to = 0, .R = 500.0});
+  };
+  auto setup = [] {
+    for (int32_t i = 1; i <= 10; ++i) {
+      const bool given = static_cast<std::size_t>(i) <= CURVE.size();
+      TRFRW16(i) = given ? CURVE[static_cast<std::size_t>(i - 1)].first : 0.0;
+      TRFRW17(i) = given ? CURVE[static_cast<std::size_t>(i - 1)].second : 0.0;
+    }
+    UMEC_TF_2WDG(1, MVA, F60, XL, V1, V2, IM, 1.0, 1.0);
+  };
+  auto dynamics = [] {
+    SINE_SET(1, 1, 1.15 * std::numbers::sqrt2 * V1, W60, 0.3);
+    TRF_ENRG(NSTEP >= 40 ? 1 : 0, 1, F60);
+  };
+  auto state = [] {
+    return std::vector<double>{VNODE(1, 1), VNODE(2, 1), NETRW02(1, 1), NETRW02(2, 1),
+                               WNDICORE(1, 1), NETRW10(5, 1), TRFENERG(1)};
+  };
+  build();
+  REGISTER_NET_MODELS(ENGINE_NET_MODELS());
+  setup();
+  std::vector<std::vector<double>> harness;
+  for (int step = 0; step <= steps; ++step) {
+    MODEL_STEP(dynamics);
+    harness.push_back(state());
+  }
+
+  build();
+  STARTSRC = "DATA";
+  DELT_SAVED = DELT;
+  PRINT_STEP = DELT;
+  NRUN = NRUNS = 1;
+  LASTRUN = LTRUE;
+  std::vector<std::vector<double>> loop;
+  RecordingCase rc;
+  rc.action = [&](Entry e, const EntryCall&) {
+    if (e == Entry::DYNI) setup();
+    if (e == Entry::DYN) dynamics();
+    if (e == Entry::OUT) loop.push_back(state());
+  };
+  bool stop = false;
+  ASSERT_EQ(ExitStatus([&] { RUNLOOP(false, stop); }), -1) << Console();
+  EXPECT_EQ(loop, harness);
+  double most = 0.0;
+  for (const auto& s : loop) most = std::max(most, std::fabs(s[4]));
+  EXPECT_GT(most, 0.0);
+}
+
+
+// A saturated circuit without a solution ends the run at the update, as
+// does a core whose tables no core type has (a corrupt snapshot).
+TEST_F(UmecNetTest, UpdateEndsTheRunOnACoreWithoutSolution) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::string line;
+  } cases[] = {
+      {"a saturated circuit without a solution",
+       [] {
+         // Saturated, the branches' permeance falls below the pivot limit,
+         // and no leakage path is left to bridge them.
+         TRFRW11(1, 1) = TRFRW11(2, 1) = 0.0;
+         NETRW10(1, 1) = 1.2;
+         TRFON(1) = 1;
+         TRFENERG(1) = 1.0;
+       },
+       " ERROR: The saturated core of transformer #  1  of subsystem  1  has no solution"},
+      {"a core type of no core", [] { TRFXW02(1) = 9; },
+       " ERROR: Transformer #  1  of subsystem  1  has core type  9  with  2  windings and  5  "
+       "magnetic branches,"},
+  };
+  for (const Case& c : cases) {
+    Net(2);
+    CoreRecord r;
+    r.type = 3;
+    r.nodes = {{1, 0}, {2, 0}};
+    r.turns = {1.0, 1.0};
+    r.leakage = {1.0e-12, 1.0e-12};
+    r.saturation = 1;
+    r.bh = {{1.0e10, 1.0}, {1.0e30, 1.5}};
+    ASSERT_EQ(TRF_READ(CORE_RECORD(r)), -1) << Console();
+    c.spoil();
+    ClearConsole();
+    EXPECT_EQ(ExitStatus([] { UMEC_DYN(1, 1); }), 0) << c.what;
+    EXPECT_TRUE(HasLine(ConsoleLines(), c.line)) << c.what << "\n" << Console();
+    EXPECT_TRUE(HasLine(ConsoleLines(), AbortLine("UMEC_DYN"))) << c.what;
   }
 }
 
