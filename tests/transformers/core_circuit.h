@@ -2,7 +2,8 @@
 // plain nodal analysis: the node potentials from flux conservation at every
 // node, each branch's flux from its permeance and the force across it. It
 // gives the branch fluxes of given winding currents and the inductance
-// matrix of the windings, against which the core model is checked.
+// matrix of the windings, against which the core model is checked; and
+// data of each core type with ratios other than 1.
 #pragma once
 
 #include <cmath>
