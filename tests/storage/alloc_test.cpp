@@ -39,7 +39,7 @@ TEST_F(AllocTest, GroupsHoldTheirNumberOfArrays) {
       {AllocGroup::CHAT, 4},    {AllocGroup::BRCH2, 9},  {AllocGroup::VSOL, 2},
       {AllocGroup::WDGS, 25},   {AllocGroup::PERSS, 43}, {AllocGroup::MAPSTO, 11},
       {AllocGroup::STORX, 21},  {AllocGroup::BRCH3, 16}, {AllocGroup::TXRX, 2},
-      {AllocGroup::RTC, 6}};
+      {AllocGroup::RTC, 8}};
   EXPECT_EQ(count, expected);
 }
 
@@ -52,6 +52,7 @@ TEST_F(AllocTest, EmptyDimensionsGiveFloorExtents) {
       {"TRFRW14", {1, 2}},   {"NETRW09", {23, 1}},  {"NETRW10", {23, 1}},
       {"TRFIW01", {23, 1}},  {"TRFRW08", {10, 1}},  {"TRFRW09", {10, 1}},
       {"TRFRW15", {2, 1}},   {"TRFRW01", {2}},      {"PGB", {10}},
+      {"TRFRW16", {10}},     {"TRFRW17", {10}},
       {"MPGBS", {10}},       {"PGBNAME", {10}},     {"RUNRW02", {1, 2, 1}},
       {"TLRW07", {1, 2}},    {"TLRW06", {1, 2}},    {"TLBERG2", {2, 1}},
       {"RUNIW01", {1, 3}},   {"HARMTYPE", {10000}}, {"HARMINT2", {10000}},
@@ -60,7 +61,7 @@ TEST_F(AllocTest, EmptyDimensionsGiveFloorExtents) {
       {"HARMVAL1", {10000}}, {"HARMVAL2", {10000}}, {"HARMVAL3", {10000}},
       {"HARMVAL4", {10000}}, {"HARMVAL5", {10000}}};
   const auto arrays = EngineArrays();
-  EXPECT_EQ(arrays.size(), 350u);
+  EXPECT_EQ(arrays.size(), 352u);
   for (const auto& [name, info] : arrays) {
     EXPECT_TRUE(info.allocated) << name;
     const auto f = fixed.find(name);
@@ -161,7 +162,8 @@ TEST_F(AllocTest, AFailureLeavesWhatARunEndCanRelease) {
     int k;
     const char* first_missing;
   } cases[] = {{1, "GINJ"},     {14, "STOR"},     {33, "TLXW06"}, {184, "MXINV"},
-               {185, "SPINFO3"}, {212, "CHATND2"}, {350, "TRFRW14"}};
+               {185, "SPINFO3"}, {212, "CHATND2"}, {350, "TRFRW14"},
+               {352, "TRFRW17"}};
   for (const auto& c : cases) {
     ENGINE_RESET();
     EmptyDimensions();
@@ -174,7 +176,7 @@ TEST_F(AllocTest, AFailureLeavesWhatARunEndCanRelease) {
     EXPECT_EQ(CountAllocated(), 0) << c.k;
     // A later allocation starts afresh.
     EXPECT_EQ(AllocAll(), 0) << c.k;
-    EXPECT_EQ(CountAllocated(), 350) << c.k;
+    EXPECT_EQ(CountAllocated(), 352) << c.k;
   }
 }
 

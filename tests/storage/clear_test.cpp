@@ -61,7 +61,7 @@ const std::set<std::string> kKept = {
     "HARMINT8", "HARMVAL1", "HARMVAL2", "HARMVAL3", "HARMVAL4", "HARMVAL5",
     // Transformers and windings.
     "NWIND", "WNDNODE1", "WNDNODE2", "TRFSS", "TRFYOLD", "TRFYNEW", "TRFRW01", "TRFRW02",
-    "TRFRW03", "TRFRW04", "TRFRW05", "TRFRW06", "TRFRW07", "TRFRW14", "TRFRW15", "TRFXW01",
+    "TRFRW03", "TRFRW04", "TRFRW05", "TRFRW06", "TRFRW07", "TRFRW14", "TRFRW15", "TRFRW16", "TRFRW17", "TRFXW01",
     "WNDVNEW", "WNDVOLD",
     // Transmission lines and cables.
     "TLNAME", "PHNAME", "MFNAME", "TLBASIC1", "TLBASIC2", "TLBASIC3", "TLBASIC4", "TLBASIC5",
@@ -117,7 +117,7 @@ class ClearTest : public EngineTest {
 TEST_F(ClearTest, EveryArrayHasOneClearingRule) {
   EXPECT_EQ(kZeroed.size(), 149u);
   EXPECT_EQ(kDefaulted.size(), 7u);
-  EXPECT_EQ(kKept.size(), 193u);
+  EXPECT_EQ(kKept.size(), 195u);
   for (const auto& [name, info] : EngineArrays()) {
     const int lists = static_cast<int>(kZeroed.count(name) + kDefaulted.count(name) +
                                        kKept.count(name)) +
