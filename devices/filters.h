@@ -30,7 +30,8 @@ void HIGHPASS_RUN(int32_t ss, int32_t br);
 // Between nodes n1 and n2 (either may be ground), its conductance in the
 // stored matrix (to ground: added to the node's Norton conductance every
 // step) and its history current injected: from (fb, fc, q) with x1 > 0, or
-// from (-R, L, C); `cur` the filter's current from n1 to n2 (15 STOR slots).
+// from (-R, L, C); `cur` the current it drove into n1 (from n2) in the
+// last solution (15 STOR slots).
 void HP_FILTER_N(int32_t ss, int32_t n1, int32_t n2, double x1, double x2, double x3,
                  double mvar, double kv, double& cur);
 // On branch |br| (a negative number reverses it), its history current

@@ -28,7 +28,9 @@ constexpr std::string_view NAME = "HIGHPASSFILT";
 // k0 = G = 1 / (zC + Rp), k1 = zC, k2 = 1 / zC, k3 = 1/R - 1/zL, k4 = zC G,
 // k5 = Rp G, with zL = 2L / DELT, zC = DELT / (2C), Rp = R parallel zL. A
 // filter with an element that is not positive has no companion: it is
-// left open (all six 0).
+// left open (all six 0), its branch resistance shown as 1e6 ohm.
+double resistance(double g) { return g > 0.0 ? 1.0 / g : 1.0E6; }
+
 void companion(double r, double l, double c, std::span<double> k) {
   for (double& x : k) x = 0.0;
   if (!(r > 0.0 && l > 0.0 && c > 0.0)) return;
@@ -84,7 +86,7 @@ void HIGHPASS_RUN(int32_t ss, int32_t br) {
     CHK_BRANCH(NAME, br, ss);
     GEQ(br, ss) = k[0];
     DEFRDBR(br, ss) = LTRUE;
-    BRANCH_R(br, ss) = 1.0 / k[0];
+    BRANCH_R(br, ss) = resistance(k[0]);
     HARM_APPEND(5, {IET(br, ss), IEF(br, ss), 0, 0, 0, 0, ss},
                 {k[6], k[7], k[8], static_cast<double>(br)});
   }
@@ -153,8 +155,7 @@ void HP_FILTER_B(int32_t ss, int32_t br, double r, double l, double c) {
     for (int k = 6; k < 10; ++k) p[k] = 0.0;
     GEQ(b, ss) = p[0];
     DEFRDBR(b, ss) = LTRUE;
-    // zC + Rp, the reciprocal of the companion conductance.
-    BRANCH_R(b, ss) = p[0] > 0.0 ? 1.0 / p[0] : 0.0;
+    BRANCH_R(b, ss) = resistance(p[0]);  // zC + Rp
     HARM_APPEND(5, {na, nc, 0, 0, 0, 0, ss}, {r, l, cf, static_cast<double>(br)});
     for (int32_t n : {na, nc})
       if (n != 0) NETIW08(n, ss) = LTRUE;
