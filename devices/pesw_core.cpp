@@ -45,24 +45,34 @@ void PESW_CORE(double instant, bool ingate) {
   namespace w = peswhead;
   namespace sl = peswslot;
   const int32_t h = LASTTHISBR;
-  const int32_t t = STORI(h + w::TYPE) - 10;
-  const int32_t l = STORI(h + w::STORL), f = STORI(h + w::STORF), x = STORI(h + w::EXC);
-  const int32_t ss = STORI(h + w::SS), br = STORI(h + w::BRANCH), g = STORI(h + w::GATE);
+  (void)STORI(h + w::COUNT - 1);
+  const int32_t* const head = &STORI(h);
+  const int32_t t = head[w::TYPE] - 10;
+  const int32_t l = head[w::STORL], f = head[w::STORF], x = head[w::EXC];
+  const int32_t ss = head[w::SS], br = head[w::BRANCH], g = head[w::GATE];
   NSTORI = h + w::COUNT;
   NSTORL = l + peswl::COUNT;
   NSTORF = f + peswf::COUNT;
   NEXC = x + sl::COUNT;
-  auto st = [x](int32_t k) -> double& { return STOR(x + k); };
+  // The switch's blocks, each checked at its two ends once.
+  (void)STOR(x + sl::COUNT);
+  (void)STORF(f + peswf::COUNT - 1);
+  (void)STORL(l + peswl::COUNT - 1);
+  double* const block = &STOR(x + 1);
+  const double* const fl = &STORF(f);
+  int32_t* const lg = &STORL(l);
+  auto st = [block](int32_t k) -> double& { return block[k - 1]; };
   if (st(sl::LATCH) > 0.5) return;
   if (g != -1) st(sl::GATED) = 1.0;
 
   const double v = BRVOLT(ss, br);
   const double i = CBR(br, ss);
-  const double fr = SWBRDAT1(br, ss);
-  SWBRDAT1(br, ss) = 1.5;
+  double& fraction = SWBRDAT1(br, ss);
+  const double fr = fraction;
+  fraction = 1.5;
   const double vf = st(sl::VF), hold = st(sl::HOLD);
-  const double vfwd = STORF(f + peswf::VFWD), vrev = STORF(f + peswf::VREV);
-  const double minoff = STORF(f + peswf::MINOFF);
+  const double vfwd = fl[peswf::VFWD], vrev = fl[peswf::VREV];
+  const double minoff = fl[peswf::MINOFF];
   const bool interpolate = LTEST(INTERPOLATE(ss));
   const double start = TIME - DELT;
 
@@ -110,13 +120,13 @@ void PESW_CORE(double instant, bool ingate) {
       if (v > vfwd) {
         SWBR_ON(ss, br, 6, 0.0);
         breakdown("Forward break down of PESwitch");
-        if (!LTEST(STORL(l + peswl::PROTECT))) {
+        if (!LTEST(lg[peswl::PROTECT])) {
           breakdown("Permanent break down of PESwitch");
           st(sl::LATCH) = 1.0;
         }
       } else if (v > vf) {
         // Forward voltage again before the minimum off time has passed.
-        if (minoff > off && LTEST(STORL(l + peswl::CONDUCTED))) {
+        if (minoff > off && LTEST(lg[peswl::CONDUCTED])) {
           SWBR_ON(ss, br, -13, hold);
           st(sl::TURN_ON) = start;
         }
@@ -131,7 +141,7 @@ void PESW_CORE(double instant, bool ingate) {
       st(sl::TURN_ON) = start;
     }
   } else {
-    STORL(l + peswl::CONDUCTED) = LTRUE;
+    lg[peswl::CONDUCTED] = LTRUE;
     if (fr <= 1.0) {
       const double on = TIME - (2.0 - fr) * DELT;
       st(sl::TURN_ON) = on;

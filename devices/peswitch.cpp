@@ -26,36 +26,51 @@ struct Data {
 void front_end(Front front, int32_t ss, int32_t br, const Data& d, int32_t e, double dt,
                int32_t& t) {
   namespace sl = peswslot;
+  namespace w = peswhead;
   const int32_t h = NSTORI, l = NSTORL, f = NSTORF, x = NEXC;
-  TAKE_STORI(peswhead::COUNT);
-  TAKE_STORL(peswl::COUNT);
-  TAKE_STORF(peswf::COUNT);
-  TAKE_STOR(sl::COUNT);
-  auto st = [x](int32_t k) -> double& { return STOR(x + k); };
+  // The switch's slots from the pointers at entry; the core sets the
+  // pointers past them from its header on every path. On the first step
+  // they are taken through the checked accessors, which report storage too
+  // small for them.
+  const bool first = LTEST(FIRSTSTEP);
+  if (first) {
+    TAKE_STORI(w::COUNT);
+    TAKE_STORL(peswl::COUNT);
+    TAKE_STORF(peswf::COUNT);
+    TAKE_STOR(sl::COUNT);
+  }
+  (void)STORI(h + w::COUNT - 1);
+  (void)STORF(f + peswf::COUNT - 1);
+  (void)STOR(x + sl::COUNT);
+  int32_t* const head = &STORI(h);
+  double* const fl = &STORF(f);
+  double* const block = &STOR(x + 1);
+  auto st = [block](int32_t k) -> double& { return block[k - 1]; };
 
-  if (LTEST(FIRSTSTEP)) {
+  if (first) {
+    int32_t* const lg = &STORL(l);
+    (void)STORL(l + peswl::COUNT - 1);
     // The on state is Ron behind the source (Roff - Ron) Vf / Roff, which
     // meets the off state's line at Vf and the holding current Vf / Roff.
     SWBR_SETUP(ss, br, d.ron, d.roff, (d.roff - d.ron) * d.vf / d.roff, 0.0, "PESWITCH");
     THISBR(br, ss) = h;
-    namespace w = peswhead;
-    STORI(h + w::TYPE) = t + 10;
-    STORI(h + w::STORL) = l;
-    STORI(h + w::STORF) = f;
-    STORI(h + w::SS) = ss;
-    STORI(h + w::BRANCH) = br;
-    STORI(h + w::GATE) = e;
-    STORI(h + w::EXC) = x;
-    STORL(l + peswl::CONDUCTED) = LFALSE;
+    head[w::TYPE] = t + 10;
+    head[w::STORL] = l;
+    head[w::STORF] = f;
+    head[w::SS] = ss;
+    head[w::BRANCH] = br;
+    head[w::GATE] = e;
+    head[w::EXC] = x;
+    lg[peswl::CONDUCTED] = LFALSE;
     // PESWITCH_2 leaves the protection off: its forward breakdowns latch.
-    if (front != Front::SINGLE_BREAKDOWN) STORL(l + peswl::PROTECT) = d.protect;
-    STORF(f + peswf::SETUP) = TIME;
-    STORF(f + peswf::HOLD) = d.vf / d.roff;
-    STORF(f + peswf::VF) = d.vf;
-    STORF(f + peswf::VFWD) = std::fabs(d.vfwd);
-    STORF(f + peswf::MINOFF) = d.minoff;
-    STORF(f + peswf::DT) = dt;
-    STORF(f + peswf::VREV) = -std::fabs(d.vrev);
+    if (front != Front::SINGLE_BREAKDOWN) lg[peswl::PROTECT] = d.protect;
+    fl[peswf::SETUP] = TIME;
+    fl[peswf::HOLD] = d.vf / d.roff;
+    fl[peswf::VF] = d.vf;
+    fl[peswf::VFWD] = std::fabs(d.vfwd);
+    fl[peswf::MINOFF] = d.minoff;
+    fl[peswf::DT] = dt;
+    fl[peswf::VREV] = -std::fabs(d.vrev);
     for (int32_t k : {sl::SAFETY, sl::TURN_ON, sl::TURN_OFF, sl::CONDUCTING, sl::GATED, sl::RISE,
                       sl::VPREV, sl::HOLD_OFF, sl::LATCH, sl::DELAY})
       st(k) = 0.0;
@@ -98,17 +113,18 @@ void front_end(Front front, int32_t ss, int32_t br, const Data& d, int32_t e, do
     g = -1;
   }
   LASTTHISBR = h;
-  STORI(h + peswhead::GATE) = g;
-  STORF(f + peswf::DT) = dt;
+  head[w::GATE] = g;
+  fl[peswf::DT] = dt;
   PESW_CORE(instant, ingate);
 
-  // The conduction state after the rules: an ideal switch is on at no
+  // The conduction state after the rules: an ideal switch (Ron below the
+  // short-circuit limit, as the registration has it) is on at no
   // conductance.
-  const double geq = GEQ(br, ss), gon = GSWON(br, ss), goff = GSWOFF(br, ss);
+  const double geq = GEQ(br, ss), goff = GSWOFF(br, ss);
   if (std::fabs(d.ron) < 1.0 / SHORT_CIRCUIT(ss))
     st(sl::CONDUCTING) = geq < 0.5 * goff ? 1.0 : 0.0;
   else
-    st(sl::CONDUCTING) = geq > 0.5 * (gon + goff) ? 1.0 : 0.0;
+    st(sl::CONDUCTING) = geq > 0.5 * (GSWON(br, ss) + goff) ? 1.0 : 0.0;
 }
 
 }  // namespace

@@ -414,6 +414,25 @@ TEST_F(PeswRulesTest, ArgumentForms) {
   EXPECT_EQ(STORF(7), -3.0);
   EXPECT_EQ(STORL(2), LFALSE);
   EXPECT_EQ(NEXC, 25);
+
+  // Storage too small for a second switch: the overflow report.
+  ENGINE_RESET();
+  NET_SETUP({.nodes = 2, .branches = 6, .storage = 40});
+  NET_BRANCH(1, {.from = 1, .to = 2, .sw = true});
+  NET_BRANCH(1, {.from = 1, .to = 2, .sw = true});
+  NET_BRANCH(1, {.from = 1, .to = 0, .R = 1.0});
+  NET_BRANCH(1, {.from = 2, .to = 0, .R = 1.0});
+  MODEL_INIT({});
+  ClearConsole();
+  EXPECT_EQ(ExitStatus([&] {
+              MODEL_STEP([&] {
+                PESWITCH_2(1, 1, RON, ROFF, 0, 0.0, t, 3.0, VF, MINOFF);
+                PESWITCH_2(1, 2, RON, ROFF, 0, 0.0, t, 3.0, VF, MINOFF);
+              });
+            }),
+            0);
+  EXPECT_TRUE(HasLine(ConsoleLines(), " KAVRO: STOR array dimension exceeded")) << Console();
+  EXPECT_TRUE(HasLine(ConsoleLines(), " Required Dimension: 50"));
 }
 
 }  // namespace
