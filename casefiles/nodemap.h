@@ -51,6 +51,11 @@ void CHECKSSN(int32_t s);
 // The SUBS: section (CURLINE "SUBS:").
 void SETSUBS();
 // The SUBSYSDIM: section (CURLINE "SUBSYSDIM:").
+// The line reader then moves on to the key after the record, as the map
+// file's dispatch needs.
 void READSSDIM();
+// The same section of a snapshot, whose reader reads on right after the
+// record.
+void READSSDIM_SNAP();
 
 }  // namespace kavro

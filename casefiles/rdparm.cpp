@@ -197,6 +197,7 @@ void RDPARM() {
     NONSTD_MSG(0, 0, 1, "Finish time has been adjusted to PrintTime");
     WRITE_LIST(OUTUNIT, {"WARNING: Finish time has been adjusted to ", PRINT_STEP});
   }
+  CHKRUNTIMES(RNAME, 1);
 }
 
 }  // namespace kavro

@@ -26,7 +26,7 @@ struct ListSection {
 // table(1 .. c) once the count and every value have passed their checks.
 // Ends the run on a bad record.
 void read_list_section(const ListSection& sec, FArray<int32_t, 1>& table, int32_t most,
-                       int32_t value_hi_fixed, bool value_hi_is_count) {
+                       int32_t value_hi_fixed, bool value_hi_is_count, bool then_next_key = true) {
   const auto fail = [&sec](const FmtArgs& line) {
     WRITE_LIST(OUTUNIT, line);
     ABNORMAL_END(sec.routine, 2);
@@ -43,7 +43,7 @@ void read_list_section(const ListSection& sec, FArray<int32_t, 1>& table, int32_
   if (CHECK_RANGE(values, 0, hi, sec.value_error) > 0) fail({sec.errors});
   STORE_COUNTED(table, 0, values);
   // A further record leaves the key, and the dispatch comes back for it.
-  NEXT_RECORD(sec.key);
+  if (then_next_key) NEXT_RECORD(sec.key);
 }
 
 }  // namespace
@@ -58,14 +58,20 @@ void SETSUBS() {
   read_list_section(kSubs, SUBS, ND7, 0, true);
 }
 
-void READSSDIM() {
+namespace {
+void read_ssdim(bool then_next_key) {
   static constexpr ListSection kSsdim{"SUBSYSDIM:",
                                       "READSSDIM",
                                       "Error reading SUBSYSDIM information in map file",
                                       "Invalid number of subsystems specified: ",
                                       "Subsystem dimension size is out of range: ",
                                       "Errors occurred in SUBSYSDIM section of map file"};
-  read_list_section(kSsdim, SUBSYSDIM, ND2, ND1, false);
+  read_list_section(kSsdim, SUBSYSDIM, ND2, ND1, false, then_next_key);
 }
+}  // namespace
+
+void READSSDIM() { read_ssdim(true); }
+
+void READSSDIM_SNAP() { read_ssdim(false); }
 
 }  // namespace kavro

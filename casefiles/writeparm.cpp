@@ -29,8 +29,10 @@ class ParmWriter {
     if (ok_) ok_ = WRITE_LIST(unit_, args) == 0;
     return *this;
   }
+  // 17 significant digits in the 24-character field, so that a snapshot's
+  // time step, time and settings read back exactly.
   ParmWriter& real(std::string_view key, double v) {
-    if (ok_) ok_ = WRITE_FMT(unit_, "(A,G24.16E3)", {key_text(key), v}) == 0;
+    if (ok_) ok_ = WRITE_FMT(unit_, "(A,ES24.16E3)", {key_text(key), v}) == 0;
     return *this;
   }
   ParmWriter& fmt(std::string_view layout, const FmtArgs& args) {

@@ -76,6 +76,7 @@ void read_time_step(const Text72& line) {
     WRITE_LIST(OUTUNIT, {"ERROR: Undefined, Zero or Negative time-step"});
     ABNORMAL_END(RNAME, 1);
   }
+  CHKTIMESTEP(RNAME, 1);
 }
 
 // Scans the whole case once, page files and line sections included, then
@@ -148,6 +149,12 @@ void RDDIM() {
 
   if (NRUN == 1) {
     if (from_case) scan_case();
+    // The storage of the working dimensions must fit the memory before any
+    // of it is allocated (and zero-filled).
+    if (!LTEST(STOARR.ALLOCATED)) {
+      SET_WORKDIMS();
+      CHKMEMORY(RNAME, 2);
+    }
     int32_t fail = 0;
     ALLOC_ALL(fail);
     int32_t status = 0;

@@ -14,6 +14,11 @@ namespace kavro {
 // history injections and their line-end update. Called once per step.
 void NETSOLVE();
 
+// The start of a run for subsystem s: every row refactored at its first
+// solution, the chatter detector of its nodes and branches afresh, its
+// switching count from 0.
+void SUBSYSTEM_RUNSTART(int32_t s);
+
 // The instant to which the present solution is taken (the decision after a
 // pass of the solution loop): from the context and FSTART, the event
 // fractions that INTERPOL returned, sets INTERP and STEPEND, FEVENT, FGROUP,

@@ -125,22 +125,6 @@ Flow ask_snapshots() {
   }
 }
 
-// A page data file named for the map file: its ".dat" or ".dta" becomes
-// ".map", and the console says so.
-void map_notice(Text34& name) {
-  for (int p = 1; p <= 31; ++p) {
-    const std::string_view ext = name.sub(p, p + 3);
-    if (ext != ".dat" && ext != ".dta") continue;
-    const std::string entered(name.sub(1, p + 3));
-    name.at(p + 1) = 'm';
-    name.at(p + 2) = 'a';
-    name.at(p + 3) = 'p';
-    WRITE_LIST(OUTUNIT, {"Warning: ", entered, " has been interpreted as"});
-    WRITE_LIST(OUTUNIT, {"     >>> ", name.sub(1, p + 3), " <<<"});
-    return;
-  }
-}
-
 Flow ask_map_file() {
   SNAPRELTIME = LFALSE;
   for (;;) {
@@ -151,7 +135,7 @@ Flow ask_map_file() {
       continue;
     }
     const Text34 entered = STARTFILE;
-    map_notice(STARTFILE);
+    MAPNAME_WARN();
     if (UNIT_OPEN_READ(MAPUNIT, STARTFILE.trimmed()) == 0) {
       UNIT_CLOSE(MAPUNIT);
       MAPFILE = STARTFILE;

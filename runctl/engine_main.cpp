@@ -6,6 +6,7 @@
 #include <string>
 
 #include "casefiles/casefiles.h"
+#include "lines/lines.h"
 #include "network/network.h"
 #include "runctl/runctl.h"
 #include "storage/storage.h"
@@ -39,31 +40,16 @@ int32_t repeated_snapshots() {
   return static_cast<int32_t>(q);  // the integer part
 }
 
+// A snapshot start goes on from the step after the snapshot's, also from a
+// snapshot of step 0.
 void count_steps() {
-  if (SNAP_IIISNP > 0) {
+  if (STARTSRC == "SNAP") {
     if (NRUN == 1) FINTIM += SNAP_IIISNP * DELT;
+    // The snapshot's steps may take the finish time past the step counter.
+    CHKRUNTIMES("ENGINE_MAIN", 0);
     NSTEPS = NINT(FINTIM / DELT) - SNAP_IIISNP - 1;
   } else {
     NSTEPS = NINT(FINTIM / DELT);
-  }
-}
-
-// Per subsystem: the refactoring count and the first row to refactor, and
-// the chatter detector's states of its nodes and branches.
-void reset_subsystems() {
-  for (int32_t s = 1; s <= NSS; ++s) {
-    NETXW04(s) = 0;
-    MXINV(s) = 1;
-    const int32_t nb = NBUS(s);
-    for (int32_t j = 1; j <= nb; ++j) {
-      CHATND1(j, s) = LTRUE;
-      CHATND2(j, s) = 0;
-    }
-    const int32_t nbr = NBRANCH(s);
-    for (int32_t b = 1; b <= nbr; ++b) {
-      CHATBR1(b, s) = LTRUE;
-      CHATBR2(b, s) = 0;
-    }
   }
 }
 
@@ -101,7 +87,7 @@ bool make_run(bool connect_mode) {
   RUNIV08 = LFALSE;
   PRINT_STEP = std::max(DELT, PRINT_STEP);
   count_steps();
-  reset_subsystems();
+  for (int32_t s = 1; s <= NSS; ++s) SUBSYSTEM_RUNSTART(s);
   if (NRUN == 1) first_run_notices();
 
   bool stop = false;

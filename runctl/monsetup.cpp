@@ -1,7 +1,9 @@
-// The monitor tables from the host's start-up messages 17, 18 and 20. Every
-// bus, point and entry is checked against the allocated tables before it is
-// stored; one that does not fit is read and dropped.
+// The monitor tables from the host's start-up messages 17, 18 and 20. A
+// message 17 whose tables would pass the bound on their size is refused
+// whole. Every bus, point and entry is checked against the allocated tables
+// before it is stored; one that does not fit is read and dropped.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "runctl/hostfields.h"
@@ -76,6 +78,33 @@ void store_point(int32_t p, int32_t b, const std::vector<NodeEntries>& nodes) {
   }
 }
 
+// The counts of message 17 against the bound on the tables: each count, and
+// the point count times each per-node count (a count below 1 sizes its table
+// as 1). False, with one console line naming the first count above the
+// bound, when the tables would be larger than the bound allows.
+bool within_bound(const int32_t (&c)[5]) {
+  static constexpr const char* COUNTS[5] = {"monitored buses", "monitored points",
+                                            "branches per node", "winding pairs per node",
+                                            "line-end pairs per node"};
+  static constexpr const char* ENTRIES[5] = {"", "", "branch entries", "winding-pair entries",
+                                             "line-end entries"};
+  const auto refuse = [](int64_t n, const std::string& what) {
+    WRITE_LIST(CONSOLE_UNIT, {"Message # " + std::to_string(SU_MONTAB) + " from the host asks for " +
+                              std::to_string(n) + " " + what + ", above the bound of " +
+                              std::to_string(MONTAB_MAX_ENTRIES) + ": ignored"});
+    return false;
+  };
+  for (int k = 0; k < 5; ++k)
+    if (c[k] > MONTAB_MAX_ENTRIES) return refuse(c[k], COUNTS[k]);
+  const auto extent = [](int32_t n) { return int64_t{std::max(n, int32_t{1})}; };
+  for (int k = 2; k < 5; ++k) {
+    const int64_t entries = extent(c[1]) * extent(c[k]);
+    if (entries > MONTAB_MAX_ENTRIES)
+      return refuse(entries, std::string(ENTRIES[k]) + " (monitored points times " + COUNTS[k] + ")");
+  }
+  return true;
+}
+
 }  // namespace
 
 void MONSETUP() {
@@ -83,6 +112,8 @@ void MONSETUP() {
   int32_t c[5] = {};
   for (int32_t& v : c) f.Int(v);
   if (!f.Complete()) return HOST_INCOMPLETE(SU_MONTAB);
+  // Refused whole: no tables, as if the message had not come.
+  if (!within_bound(c)) return;
   ALLOC_MONTAB(c[0], c[1], c[2], c[3], c[4]);
   MONARR.each([](auto& table, AllocGroup, ClearRule) { table.fill(0); });
 }

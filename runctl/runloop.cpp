@@ -63,7 +63,7 @@ void RUNLOOP(bool connect_mode, bool& stop) {
     FIRSTSTEP = LFALSE;
     counter = 0;
   }
-  NSTEP = SNAP_IIISNP > 0 ? SNAP_IIISNP + 1 : 0;
+  NSTEP = from_case_files() ? 0 : SNAP_IIISNP + 1;
   NSTEPFIN = NSTEP + NSTEPS;
 
   int32_t credit = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace kavro {
@@ -21,6 +22,36 @@ int32_t ALLOC_MAPSTO();  // node map, page tables, signal storage, host controls
 int32_t ALLOC_STORX();   // model state and transfer storage
 int32_t ALLOC_BRCH3();   // solver and transformer work areas
 int32_t ALLOC_RTC();     // run-time constants and two transformer work matrices
+
+// The bytes that ALLOC_ALL allocates from the present working dimensions,
+// counted without allocating anything.
+double ENGINE_BYTES();
+
+// The memory that the engine's storage may take, in bytes: the physical
+// memory of the machine, or less where the process is held to less (its
+// address-space or data limit). A limit stated in MEMORY_LIMIT_STATED
+// (bytes; 0 for none) takes its place, as a test states one.
+double MEMORY_LIMIT();
+extern double MEMORY_LIMIT_STATED;
+
+// Ends the run through ABNORMAL_END(routine, code) before anything is
+// allocated when the engine arrays of the present working dimensions,
+// together with the bytes of `more` (what more_bytes gives, from the working
+// dimensions too where they size it; none when empty), need more than MEMORY_LIMIT(). Its
+// lines name the total, the limit and the dimensions whose storage weighs
+// most. A total that no address space holds is left to the allocation,
+// which refuses it with its own message.
+void CHKMEMORY(std::string_view routine, int32_t code, std::string_view more = "",
+               const std::function<double()>& more_bytes = {});
+
+// The most entries that one count of start-up command 17, or the product of
+// the point count with a per-node count (branches, winding pairs, line-end
+// pairs), may ask of the monitor tables. A host shows a few hundred monitored
+// values; at this bound the eight tables together take at most 29 MiB (28
+// bytes a bus, 28 a point, 12 a branch entry, 24 a winding-pair or line-end
+// entry, each of the last three per point), so that one message cannot take
+// the machine's memory.
+inline constexpr int32_t MONTAB_MAX_ENTRIES = 262144;
 
 // The host's monitor tables, sized by the five counts of start-up command 17
 // (buses, points, branches, winding pairs and line-end pairs). Stores the

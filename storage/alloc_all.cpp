@@ -25,7 +25,22 @@ int32_t alloc_tx() {
   return a.status();
 }
 
+using Step = int32_t (*)();
+constexpr Step STEPS[] = {ALLOC_COMPS, ALLOC_NETMAT, ALLOC_BRCH1,  alloc_chatter, ALLOC_BRCH2,
+                          alloc_vsol,  ALLOC_WDGS,   ALLOC_PERSS,  ALLOC_MAPSTO,  ALLOC_STORX,
+                          ALLOC_BRCH3, alloc_tx,     ALLOC_RTC};
+
 }  // namespace
+
+double* ALLOC_TALLY = nullptr;
+
+double ENGINE_BYTES() {
+  double bytes = 0.0;
+  ALLOC_TALLY = &bytes;
+  for (Step step : STEPS) step();
+  ALLOC_TALLY = nullptr;
+  return bytes;
+}
 
 void ALLOC_ALL(int32_t& fail) {
   fail = 0;
@@ -33,14 +48,9 @@ void ALLOC_ALL(int32_t& fail) {
   // call finds them and changes nothing, the working dimensions included.
   if (LTEST(STOARR.ALLOCATED)) return;
   SET_WORKDIMS();
-  using Step = int32_t (*)();
-  static constexpr Step steps[] = {
-      ALLOC_COMPS, ALLOC_NETMAT, ALLOC_BRCH1,  alloc_chatter, ALLOC_BRCH2,
-      alloc_vsol,  ALLOC_WDGS,   ALLOC_PERSS,  ALLOC_MAPSTO,  ALLOC_STORX,
-      ALLOC_BRCH3, alloc_tx,     ALLOC_RTC};
   // The first failure ends the allocation: the run ends on it (RDDIM), and
   // what exists by then is released by the abnormal end.
-  for (Step step : steps) {
+  for (Step step : STEPS) {
     fail = step();
     if (fail != 0) return;
   }

@@ -58,7 +58,9 @@ void alloc_reader_work(AllocSeq& a) {
   // Phase-domain lines.
   a(TLCW11, ND43, ND49)(TLCW10, ND43, ND43, ND49);
   a(TLCW09, ND43, ND49)(TLCW08, ND43, ND49)(TLCW07, ND43, ND49);
-  a(TLRW28, ND43, ND43)(TLRW27, ND43)(TLIW10, ND43)(TLIW09, ND43);
+  a(TLRW28, ND43, ND43)(TLRW27, ND43);
+  // The end nodes of any line being read, up to MAXMODES conductors.
+  a(TLIW10, ND5)(TLIW09, ND5);
   // MFDTD lines.
   a(TLRW26, ND55, ND55)(TLRW25, ND55, ND55)(TLRW24, ND55, ND55);
   a(TLRW23, ND55, ND55)(TLRW22, ND55, ND55);

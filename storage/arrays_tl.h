@@ -144,8 +144,8 @@
   X(Cplx,    2, TLCW07,   COMPS, KEEP) /* (ND43,ND49) reader work */ \
   X(double,  2, TLRW28,   COMPS, KEEP) /* (ND43,ND43) reader work */ \
   X(double,  1, TLRW27,   COMPS, KEEP) /* (ND43) reader work */ \
-  X(int32_t, 1, TLIW10,   COMPS, KEEP) /* (ND43) reader work, also read by TLINE_VOLTS */ \
-  X(int32_t, 1, TLIW09,   COMPS, KEEP) /* (ND43) reader work, also read by TLINE_VOLTS */ \
+  X(int32_t, 1, TLIW10,   COMPS, KEEP) /* (ND5) reader work: sending-end nodes of a header block */ \
+  X(int32_t, 1, TLIW09,   COMPS, KEEP) /* (ND5) reader work: receiving-end nodes of a header block */ \
   /* ---- MFDTD reader work ---- */ \
   X(double,  2, TLRW26,   COMPS, ZERO) /* (ND55,ND55) reader work */ \
   X(double,  2, TLRW25,   COMPS, ZERO) /* (ND55,ND55) reader work */ \

@@ -163,7 +163,8 @@ inline int32_t& RUNIV16 = DIMS.ND[68];
 // The text after the first "=" of a line, blank-padded to 72; blank when
 // the line holds no "=" or nothing follows it.
 Text72 GET_VALUE(const Text72& line);
-// Computes ND1..ND70 from the raw table (called by ALLOC_ALL only).
+// Computes ND1..ND70 from the raw table (by ALLOC_ALL, and by RDDIM for the
+// memory check before it).
 void SET_WORKDIMS();
 // Checks the raw values of the run against the working dimensions.
 void NDCHECK();

@@ -4,9 +4,9 @@
 //
 // Fixed layouts: FORMAT_RECORDS("(1X,A,I5,G24.16E3)", {text, n, x}) gives the
 // records (lines) the layout produces. Descriptors: Iw, Iw.m, Lw, A, Aw, nX,
-// Tc, TLn, TRn, /, Fw.d, Ew.d, Ew.dEe, Gw.d, Gw.dEe, repeat counts, nested
-// parenthesised groups (a new record and a return to the last outer group
-// when the layout is used up while values remain), quoted literals
+// Tc, TLn, TRn, /, Fw.d, Ew.d, Ew.dEe, ESw.d, ESw.dEe, Gw.d, Gw.dEe, repeat
+// counts, nested parenthesised groups (a new record and a return to the last
+// outer group when the layout is used up while values remain), quoted literals
 // ('...' or "..."). A value too wide for its field gives w asterisks.
 // Output ends at the first field that finds no value left; a final X or T
 // adds no trailing blanks. G shows integers as Iw, logicals as Lw and texts
@@ -109,7 +109,9 @@ std::string FORMAT_TEXT(std::string_view format, const FmtArgs& args);
 int WRITE_FMT(int unit, std::string_view format, const FmtArgs& args);
 
 // Single fields, for code that builds records by hand: FMT_I is Iw (m < 0)
-// or Iw.m, FMT_F is Fw.d, FMT_E is Ew.dEe and FMT_G is Gw.dEe. An exponent
+// or Iw.m, FMT_F is Fw.d, FMT_E is Ew.dEe, FMT_ES is ESw.dEe (one digit
+// before the point and d after it: ES24.16E3 writes every double so that it
+// reads back exactly) and FMT_G is Gw.dEe. An exponent
 // width e of 0 stands for Ew.d / Gw.d without one: two exponent digits after
 // the letter E, or beyond 99 a sign and three digits without the letter.
 // A width of 0 (I and F only) gives the value in as few characters as it
@@ -118,6 +120,7 @@ std::string FMT_I(int64_t v, int w, int m = -1);
 std::string FMT_F(double v, int w, int d);
 std::string FMT_E(double v, int w, int d, int e = 0);
 std::string FMT_G(double v, int w, int d, int e = 0);
+std::string FMT_ES(double v, int w, int d, int e = 0);
 
 // ---- free-format writing ----
 // One record: one leading blank, values separated by one blank, texts
@@ -132,7 +135,7 @@ std::string LIST_REAL(double v);
 // ---- free-format reading ----
 // Destinations of a free-format read.
 struct ReadItem {
-  enum Kind { INT, REAL, TEXT, LOGICAL, COMPLEX, REAL_ARRAY, INT_ARRAY };
+  enum Kind { INT, REAL, TEXT, LOGICAL, COMPLEX, REAL_ARRAY, INT_ARRAY, LOGICAL_ARRAY, COMPLEX_ARRAY };
   Kind kind;
   void* p;
   int n;  // TEXT: destination length (FixedText) or -1 for std::string; arrays: count
@@ -146,9 +149,17 @@ struct ReadItem {
       : kind(REAL_ARRAY), p(a.data()), n(static_cast<int>(a.size())) {}
   ReadItem(std::span<int32_t> a)                                    // NOLINT
       : kind(INT_ARRAY), p(a.data()), n(static_cast<int>(a.size())) {}
+  ReadItem(std::span<std::complex<double>> a)                       // NOLINT
+      : kind(COMPLEX_ARRAY), p(a.data()), n(static_cast<int>(a.size())) {}
   static ReadItem logical(int32_t& v) {
     ReadItem r(v);
     r.kind = LOGICAL;
+    return r;
+  }
+  // Logicals (-1/0) into the 32-bit entries of a.
+  static ReadItem logicals(std::span<int32_t> a) {
+    ReadItem r(a);
+    r.kind = LOGICAL_ARRAY;
     return r;
   }
 };

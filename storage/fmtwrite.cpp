@@ -113,6 +113,34 @@ std::string exp_field(double v, int w, int d, int e, bool explicit_e) {
   return place_number(std::signbit(v), "0." + digits + tail, w, out) ? out : stars(w);
 }
 
+// Scientific form: sign, one digit, ".", d digits, exponent (the exponent
+// rules of exp_field). d + 1 significant digits: with d = 16 every double
+// reads back exactly.
+std::string sci_field(double v, int w, int d, int e, bool explicit_e) {
+  if (!std::isfinite(v)) return nonfinite(v, w);
+  if (d < 1) return stars(w);
+  std::string buf(static_cast<std::size_t>(d) + 32, '\0');
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
+                                 std::chars_format::scientific, d);
+  const char* ep = std::find(buf.data(), res.ptr, 'e');
+  std::string body(static_cast<const char*>(buf.data()), ep);
+  const char* xp = ep + 1;
+  if (*xp == '+') ++xp;
+  int x = 0;
+  std::from_chars(xp, res.ptr, x);
+  const char xsign = x < 0 ? '-' : '+';
+  const int ax = std::abs(x);
+  if (explicit_e) {
+    if (static_cast<int>(std::to_string(ax).size()) > e) return stars(w);
+    body += std::string("E") + xsign + padded_int(ax, e);
+  } else if (ax <= 99) {
+    body += std::string("E") + xsign + padded_int(ax, 2);
+  } else {
+    body += xsign + padded_int(ax, 3);
+  }
+  return fit((std::signbit(v) ? "-" : "") + body, w);
+}
+
 // General form: for 0 or 0.1 <= |v rounded to d digits| < 10^d the fixed form
 // with d significant digits followed by e+2 blanks, otherwise the exponent
 // form.
@@ -152,7 +180,7 @@ std::string text_field(std::string_view s, int w) {
 // ---- layouts ----
 
 struct Item {
-  enum Kind { INT, LOGICAL, TEXT, FIXED, EXPO, GENERAL, SKIP, TAB, TAB_LEFT, TAB_RIGHT, SLASH, LITERAL, GROUP };
+  enum Kind { INT, LOGICAL, TEXT, FIXED, EXPO, SCI, GENERAL, SKIP, TAB, TAB_LEFT, TAB_RIGHT, SLASH, LITERAL, GROUP };
   Kind kind = LITERAL;
   int repeat = 1;
   int w = 0;        // width; A without width: -1; X, TL, TR: the count; T: the column
@@ -326,8 +354,14 @@ class LayoutParser {
       case 'E':
       case 'G': {
         const char next = peek();
-        if (next == 'S' || next == 'N') return fail("unsupported descriptor");
-        it.kind = c == 'E' ? Item::EXPO : Item::GENERAL;
+        if (c == 'E' && next == 'S') {
+          ++p_;
+          it.kind = Item::SCI;
+        } else if (next == 'S' || next == 'N') {
+          return fail("unsupported descriptor");
+        } else {
+          it.kind = c == 'E' ? Item::EXPO : Item::GENERAL;
+        }
         if (!positive(it.w, "field width") || !decimals(it.d, true)) return false;
         if (peek() == 'E') {
           ++p_;
@@ -478,6 +512,10 @@ class LayoutRun {
         if (v.kind != FmtValue::REAL) return false;
         out = exp_field(v.r, it.w, it.d, it.e, explicit_e);
         return true;
+      case Item::SCI:
+        if (v.kind != FmtValue::REAL) return false;
+        out = sci_field(v.r, it.w, it.d, it.e, explicit_e);
+        return true;
       case Item::GENERAL:
         // G shows any kind: integers as Iw, logicals as Lw, texts as Aw.
         switch (v.kind) {
@@ -549,6 +587,8 @@ std::string FMT_F(double v, int w, int d) {
 std::string FMT_E(double v, int w, int d, int e) { return exp_field(v, w, d, e, e > 0); }
 
 std::string FMT_G(double v, int w, int d, int e) { return gen_field(v, w, d, e, e > 0); }
+
+std::string FMT_ES(double v, int w, int d, int e) { return sci_field(v, w, d, e, e > 0); }
 
 std::vector<std::string> FORMAT_RECORDS(std::string_view format, const FmtArgs& args) {
   std::vector<Item> top;

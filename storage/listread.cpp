@@ -242,15 +242,18 @@ bool store(const ReadItem& item, int k, const RawValue& raw) {
       return plain && PARSE_REAL(raw.text, static_cast<double*>(item.p)[k]);
     case ReadItem::LOGICAL:
       return plain && parse_logical(raw.text, *static_cast<int32_t*>(item.p));
+    case ReadItem::LOGICAL_ARRAY:
+      return plain && parse_logical(raw.text, static_cast<int32_t*>(item.p)[k]);
     case ReadItem::TEXT:
       if (raw.kind == RawValue::PAIR) return false;
       store_text(item, raw.text);
       return true;
-    case ReadItem::COMPLEX: {
+    case ReadItem::COMPLEX:
+    case ReadItem::COMPLEX_ARRAY: {
       double re = 0.0;
       double im = 0.0;
       if (raw.kind != RawValue::PAIR || !PARSE_REAL(raw.re, re) || !PARSE_REAL(raw.im, im)) return false;
-      *static_cast<std::complex<double>*>(item.p) = {re, im};
+      static_cast<std::complex<double>*>(item.p)[item.kind == ReadItem::COMPLEX ? 0 : k] = {re, im};
       return true;
     }
   }
@@ -263,11 +266,13 @@ int read_items(ListSource& src, std::initializer_list<ReadItem> items) {
   int left = 0;  // uses left of the present value (or null value)
   bool null_value = false;
   for (const ReadItem& item : items) {
-    const bool array = item.kind == ReadItem::REAL_ARRAY || item.kind == ReadItem::INT_ARRAY;
+    const bool array = item.kind == ReadItem::REAL_ARRAY || item.kind == ReadItem::INT_ARRAY ||
+                       item.kind == ReadItem::LOGICAL_ARRAY || item.kind == ReadItem::COMPLEX_ARRAY;
+    const bool complex = item.kind == ReadItem::COMPLEX || item.kind == ReadItem::COMPLEX_ARRAY;
     const int count = array ? item.n : 1;
     for (int k = 0; k < count; ++k) {
       if (left == 0) {
-        switch (scan.next(item.kind == ReadItem::COMPLEX, raw, left)) {
+        switch (scan.next(complex, raw, left)) {
           case Field::VALUE:
             null_value = false;
             break;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "storage/fixedtext.h"
 
@@ -41,5 +42,23 @@ inline double& SCREEN_PMAX = PARAMS.SCREEN_PMAX;
 inline int32_t& PRINT_DIMENSIONS = PARAMS.PRINT_DIMENSIONS;
 inline int32_t& PRINT_PARAMETERS = PARAMS.PRINT_PARAMETERS;
 inline int32_t& USE_SUBSYSDIM = PARAMS.USE_SUBSYSDIM;
+
+// The largest number that the last step of a run may have: the step counter
+// goes one past it when the run ends.
+inline constexpr int32_t LASTSTEP_MAX = INT32_MAX - 1;
+
+// The number of the last step, FINTIM / DELT to the nearest integer (halves
+// away from zero), in 64 bits so that a long run is seen as it is.
+int64_t LASTSTEP();
+
+// Ends the run under the routine's name and report code, with a console line
+// naming the key and its value, when DELT is not a positive normal number
+// (a tiny step makes the companion conductances infinite).
+void CHKTIMESTEP(std::string_view routine, int32_t code);
+
+// Ends the run likewise when DELT fails CHKTIMESTEP, when PRINT_STEP, FINTIM
+// or TIME is not finite, or when the finish time needs a last step beyond
+// LASTSTEP_MAX.
+void CHKRUNTIMES(std::string_view routine, int32_t code);
 
 }  // namespace kavro

@@ -11,7 +11,7 @@ struct RunCtlState {
   FixedText<32> BUILDTEXT;     // "Build# yyyymmdd" of the program
   int32_t STARTTIME[6] = {};   // year, month, day, hour, minute, second at start
   double DELT_SAVED = 0.0;     // time step of the run, as the case files gave it
-  double RUNQV01 = 0.0;        // shortest line travel time kept by the line reader, s
+  double RUNQV01 = 0.0;        // shortest line travel time below a step, in microseconds
   int32_t HOSTCONN = LFALSE;   // true when the engine runs under the host
   FixedText<4> STARTSRC{"DATA"};  // "DATA" or "SNAP"
   Text34 STARTFILE;            // file the run starts from

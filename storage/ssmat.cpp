@@ -114,6 +114,18 @@ void zero_global() {
     for (int32_t i = 1; i <= SPARS_ALL.extent(1); ++i) SPARS_ALL(i, i, s) = LBYTE(true);
 }
 
+// Bytes of the four matrices of every subsystem: 8 + 8 + 1 + 1 per element.
+double matrix_bytes(bool blocks, int32_t nss, const FArray<int32_t, 1>& sizes) {
+  constexpr double PER_ELEMENT = 2 * sizeof(double) + 2 * sizeof(int8_t);
+  if (!blocks) return PER_ELEMENT * std::max(ND1, 0) * std::max(ND1, 0) * std::max(ND2, 0);
+  double bytes = static_cast<double>(sizeof(SsBlock)) * std::max(nss, 0);
+  for (int32_t s = 1; s <= nss; ++s) {
+    const double w = std::max(sizes(s), int32_t{0});
+    bytes += PER_ELEMENT * w * w;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 KAVRO_RESET_HOOK(reset_ssmat);
@@ -126,7 +138,10 @@ void ALLOC_SSMAT(int32_t nss, const FArray<int32_t, 1>& sizes, int32_t& status) 
   status = 0;
   // The mode and the sizes of the first call stay for the whole program.
   if (!block_mode() && !global_mode()) {
-    status = LTEST(USE_SUBSYSDIM) ? alloc_blocks(nss, sizes) : alloc_global();
+    const bool blocks = LTEST(USE_SUBSYSDIM);
+    CHKMEMORY("ALLOC_SSMAT", 0, "the subsystem matrices",
+              [&] { return matrix_bytes(blocks, nss, sizes); });
+    status = blocks ? alloc_blocks(nss, sizes) : alloc_global();
     if (status != 0) ALLOC_ABORT("ALLOC_SSMAT", "the subsystem matrices", status);
   }
   if (block_mode())

@@ -11,7 +11,8 @@
 #include "lines/lines.h"
 #include "storage/runstate.h"
 #include "storage/storage.h"
-#include "transformers/transformers.h"
+#include "transformers/dsmint.h"
+#include "transformers/readdata.h"
 
 namespace kavro {
 

@@ -197,6 +197,66 @@ TEST_F(RdparmTest, FaultyValuesEndTheRun) {
   }
 }
 
+TEST_F(RdparmTest, RunTimesTheStepCounterCannotServeEndTheRun) {
+  // After the adjustments, a time step that is not a positive normal number,
+  // a time that is not finite, or a finish time whose last step lies beyond
+  // the step counter ends the run, before the run is counted in steps.
+  const std::string raised = Note("Print time has been adjusted to DELT") +
+                             " WARNING: Print time has been adjusted to  Infinity\n" +
+                             Note("Finish time has been adjusted to PrintTime") +
+                             " WARNING: Finish time has been adjusted to  Infinity\n";
+  const std::string counter = " The step counter goes no further than step 2147483646\n";
+  const std::string steps = "TIME_STEP = 5.0E-5\nPRINT_STEP = 1.0E-3\n";
+  struct Case {
+    const char* what;
+    std::string lines;
+    std::string console;
+  };
+  const std::vector<Case> cases = {
+      {"a denormal time step", "PRINT_STEP = 1.0E-3\nFINISH_TIME = 0.5\nTIME_STEP = 1.0E-320\n",
+       " ERROR: Too small or infinite time-step: TIME_STEP = 0.1E-319\n"},
+      {"an infinite time step", "TIME_STEP = inf\nPRINT_STEP = 1.0E-3\nFINISH_TIME = 0.5\n",
+       raised + " ERROR: Too small or infinite time-step: TIME_STEP = Infinity\n"},
+      {"an infinite finish time", steps + "FINISH_TIME = inf\n",
+       " ERROR: Undefined or infinite time: FINISH_TIME = Infinity\n"},
+      {"an undefined print step", "TIME_STEP = 5.0E-5\nFINISH_TIME = 0.5\nPRINT_STEP = nan\n",
+       " ERROR: Undefined or infinite time: PRINT_STEP = NaN\n"},
+      {"an infinite snapshot time", kTimes + "SNAP_TIME = Infinity\n",
+       " ERROR: Undefined or infinite time: SNAP_TIME = Infinity\n"},
+      {"a finish time of 1e20 s at 50 us", steps + "FINISH_TIME = 1.0E20\n",
+       " ERROR: Too many time-steps: FINISH_TIME = 0.1E+21 at TIME_STEP = 0.5E-04 ends at step "
+       "0.2E+25\n" + counter},
+      {"a print step of 1e20 s raises the finish time to it",
+       "TIME_STEP = 5.0E-5\nFINISH_TIME = 0.5\nPRINT_STEP = 99999999999999999999\n",
+       Note("Finish time has been adjusted to PrintTime") +
+           " WARNING: Finish time has been adjusted to  0.1E+21\n"
+           " ERROR: Too many time-steps: FINISH_TIME = 0.1E+21 at TIME_STEP = 0.5E-04 ends at step "
+           "0.2E+25\n" + counter},
+      {"one step past the counter", steps + "FINISH_TIME = 107374.18235\n",
+       " ERROR: Too many time-steps: FINISH_TIME = 107374.18235 at TIME_STEP = 0.5E-04 ends at "
+       "step 2147483647.0\n" + counter},
+      {"a snapshot step at the counter's end", kTimes + "SNAP_IIISNP = 2147483646\n",
+       " ERROR: Snapshot step beyond the step counter: SNAP_IIISNP = 2147483646\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ENGINE_RESET();
+    ClearConsole();
+    EXPECT_EQ(ReadParams(c.lines), 0);
+    // The check follows the section: the last line read is the next key.
+    EXPECT_EQ(Console(), c.console + Frame("RDPARM", 1, "ENDCASE:"));
+  }
+
+  // The longest run that the counter holds, from the case files or after a
+  // snapshot: its last step is 2147483646.
+  ENGINE_RESET();
+  ClearConsole();
+  ASSERT_EQ(ReadParams(steps + "FINISH_TIME = 107374.1823\nSNAP_IIISNP = 2147483645\n"), -1)
+      << Console();
+  EXPECT_EQ(Console(), "");
+  EXPECT_EQ(LASTSTEP(), LASTSTEP_MAX);
+}
+
 TEST_F(RdparmTest, AnotherSectionInPlaceOfParametersEndsTheRun) {
   Allocate({{2, 1}});
   OpenAtKey("BRANCHES:\n1 0 R 1.0\n");
@@ -259,15 +319,15 @@ const std::vector<std::string> kWritten = {
     " ",
     " PARAMETERS:",
     "  TITLE          = '" + Pad("Two area system", 50) + "'",
-    " VERSION        =   4.500000000000000     ",
-    " TIME_STEP      =  0.5000000000000000E-004",
-    " PRINT_STEP     =  0.1000000000000000E-002",
-    " SNAP_TIME      =  0.2500000000000000     ",
+    " VERSION        =  4.5000000000000000E+000",
+    " TIME_STEP      =  5.0000000000000002E-005",
+    " PRINT_STEP     =  1.0000000000000000E-003",
+    " SNAP_TIME      =  2.5000000000000000E-001",
     "  SNAP_IIISNP    =         5000",
-    " SCREEN_PMAX    =   2.000000000000000     ",
-    " SCREEN_PMIN    =  -2.000000000000000     ",
-    " CHATTER_LEVEL  =  0.2000000000000000E-002",
-    " SHORT_CIRCUIT  =  0.1000000000000000E-002",
+    " SCREEN_PMAX    =  2.0000000000000000E+000",
+    " SCREEN_PMIN    = -2.0000000000000000E+000",
+    " CHATTER_LEVEL  =  2.0000000000000000E-003",
+    " SHORT_CIRCUIT  =  1.0000000000000000E-003",
     "  SOLUTION       = 'TRAPEZOIDAL'",
     "  DETECT_CHATTER = 'NO'",
     "  REMOVE_CHATTER = 'YES'",
@@ -303,7 +363,7 @@ TEST_F(RdparmTest, WriteparmShowsOtherCodesAndLeavesOutSubsystemLinesWithoutSubs
   };
   std::vector<std::string> other = kWritten;
   other[7] = "  SNAP_IIISNP    =         4999";
-  other[11] = " SHORT_CIRCUIT  =  0.1000000000000000E-004";
+  other[11] = " SHORT_CIRCUIT  =  1.0000000000000001E-005";
   other[12] = "  SOLUTION       = 'ROOTMATCHING_1'";
   std::vector<std::string> none = kWritten;
   none.erase(none.begin() + 10, none.begin() + 17);
@@ -367,7 +427,7 @@ TEST_F(RdparmTest, PrintParametersShowsTheSectionOnTheConsole) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[1], " PARAMETERS:");
   EXPECT_EQ(lines[2], "  TITLE          = '" + Pad("Shown", 50) + "'");
-  EXPECT_EQ(lines[4], " TIME_STEP      =  0.5000000000000000E-004");
+  EXPECT_EQ(lines[4], " TIME_STEP      =  5.0000000000000002E-005");
 }
 
 TEST_F(RdparmTest, WriteFailureEndsTheRun) {

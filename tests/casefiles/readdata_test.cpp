@@ -26,6 +26,7 @@ class ReadDataTest : public CaseTest {
     STARTSRC = "DATA";
     STARTFILE = map;
     NRUN = run;
+    NTRF = 0;
     MAPUNIT = UNIT_STACK_BASE;
     return ExitStatus(READDATA);
   }
@@ -73,6 +74,11 @@ class ReadDataTest : public CaseTest {
     EXPECT_EQ(NBRANCH(1), 1);
     EXPECT_DOUBLE_EQ(GET_GM(1)(1, 2), 0.1);
     EXPECT_DOUBLE_EQ(GET_GM(1)(2, 1), 0.1);
+    // Page 2's transformer: one winding from its node 1 to its node 2.
+    EXPECT_EQ(NTRF, 1);
+    EXPECT_EQ(TRFSS(1), 2);
+    EXPECT_EQ(WNDNODE1(1, 1), 1);
+    EXPECT_EQ(WNDNODE2(1, 1), 2);
     EXPECT_EQ(STOF(1), 2.5);
     EXPECT_EQ(STOC(2), std::complex<double>(1.5, -0.5));
     EXPECT_EQ(CX(2), 0.75);

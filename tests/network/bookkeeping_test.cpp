@@ -152,15 +152,6 @@ TEST_F(BookkeepingTest, EndOfStepCopies) {
   EXPECT_EQ(NODECUR(2, 1), 0.0);
 }
 
-TEST_F(BookkeepingTest, TransformersWaitForTheirWindingUpdate) {
-  NTRF = 1;
-  NTRFSS(1) = 1;
-  TRFSS(1) = 1;
-  SOLCTX ctx = Ctx(1);
-  EXPECT_EQ(ExitStatus([&] { DSMDYN(ctx); }), 0);
-  EXPECT_NE(Console().find(" ERROR: Subsystem  1  holds transformers,\n"), std::string::npos);
-}
-
 // The history currents of a new step, added at the from-node and taken from
 // the to-node of every inductive and capacitive branch in branch order, and
 // the previous values kept.

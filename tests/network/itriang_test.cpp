@@ -231,6 +231,35 @@ TEST_F(ItriangTest, SparsityDimensionLimit) {
   }
 }
 
+TEST_F(ItriangTest, SparsityMessageGivesWhatTheWholeFactorsNeed) {
+  // A 40 by 25 grid numbered row after row fills the band of its factors:
+  // (ny - 1) nx^2 + nx - 1 entries in each list, 38439. Lists far too
+  // short, or one entry short, give the same message: the SPARSITY that
+  // runs, the need plus one; and that one runs.
+  constexpr int32_t nx = 40, ny = 25, n = nx * ny;
+  constexpr int32_t need = (ny - 1) * nx * nx + nx - 1;
+  for (int32_t sparsity : {100, 2000, need, need + 1}) {
+    SCOPED_TRACE(sparsity);
+    ENGINE_RESET();
+    ClearConsole();
+    NET_SETUP({.nodes = n, .branches = 4 * n, .sparsity = sparsity});
+    NET_MESH(1, nx, ny);
+    Convert();
+    const bool fits = sparsity > need;
+    EXPECT_EQ(Factor(), fits ? -1 : 0);
+    EXPECT_EQ(DIMSPARSITY, need + 1);
+    if (fits) {
+      EXPECT_EQ(NETIW09(n, 1), need);  // the lists end where the need says
+      EXPECT_EQ(SPINFO2(n, 1), need);
+      EXPECT_EQ(Console(), "");
+      continue;
+    }
+    EXPECT_EQ(Console().substr(0, Console().find("=========") - 1),
+              " Sparsity dimension ND19 = " + std::to_string(sparsity) +
+                  "  exceeded\n ND19 should be greater than  " + std::to_string(need + 1) + "\n");
+  }
+}
+
 TEST_F(ItriangTest, MxinvBelowOneWarnsAndRefactorsEverything) {
   Chain(3);
   ASSERT_EQ(Factor(), -1);

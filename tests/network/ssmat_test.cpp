@@ -204,6 +204,43 @@ TEST_F(SsMatTest, FailedAllocationEndsTheRun) {
   }
 }
 
+TEST_F(SsMatTest, MatricesBeyondTheMemoryLimitEndTheRunBeforeTheyAreMade) {
+  // Two subsystems, the larger of 1000 nodes, the smaller of 300: the full
+  // matrices of both (18 bytes an element) take 36,000,000 bytes, the
+  // matrices sized by SUBSYSDIM: 18 x (1000^2 + 300^2) plus their two
+  // blocks. A limit 20 MiB above the engine arrays lets the second through
+  // and refuses the first.
+  const auto setup = [this](bool per_subsystem) {
+    ENGINE_RESET();
+    ND1 = 1000;
+    ND2 = 2;
+    int32_t status = 0;
+    ALLOC_SSLIST(ND2, status);
+    SUBSYSDIM(1) = 1000;
+    SUBSYSDIM(2) = 300;
+    USE_SUBSYSDIM = LVAL(per_subsystem);
+    MEMORY_LIMIT_STATED = ENGINE_BYTES() + 20.0 * 1048576;
+    ClearConsole();
+  };
+  setup(false);
+  FARRAY_FAIL_COUNTDOWN = 1000;  // counts down at every allocation made
+  int32_t status = 0;
+  EXPECT_EQ(ExitStatus([&] { ALLOC_SSMAT(ND2, SUBSYSDIM, status); }), 0);
+  EXPECT_EQ(FARRAY_FAIL_COUNTDOWN, 1000);
+  const auto lines = ConsoleLines();
+  ASSERT_GE(lines.size(), 5u) << Console();
+  EXPECT_EQ(lines[1], " The dimensions whose storage weighs most:");
+  EXPECT_EQ(lines[2].rfind("   NODES = 1000: ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("   SUBSYS = 2: ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4], " Of the total, the subsystem matrices take 34.3 MiB");
+  EXPECT_NE(Console().find("ERROR: Abnormal termination of KAVRO by ALLOC_SSMAT"), std::string::npos);
+
+  setup(true);
+  EXPECT_EQ(ExitStatus([&] { ALLOC_SSMAT(ND2, SUBSYSDIM, status); }), -1) << Console();
+  EXPECT_EQ(GET_SSBLOCK(1)->GM.extent(1), 1000);
+  EXPECT_EQ(GET_SSBLOCK(2)->GM.extent(1), 300);
+}
+
 TEST_F(SsMatTest, MatricesTooLargeToAddressEndTheRun) {
   ND1 = INT32_MAX;
   ND2 = 4;

@@ -272,7 +272,7 @@ TEST_F(DialogTest, MissingMapFileCountsAsWrongAnswer) {
 
 TEST_F(DialogTest, SnapshotStartAsksTimeLabelAndChecksTheSnapshot) {
   // 306 takes only 0 or 1; then the snapshot is checked, which ends the run
-  // while snapshots cannot be read.
+  // when there is no such file.
   KEYBOARD_SCRIPT("1\n0\n2\n1\n1\n0\n0\n\nrun.snp\n");
   EXPECT_EQ(ExitStatus(DIALOG), 0);
   EXPECT_EQ(STARTSRC, "SNAP");
@@ -282,7 +282,8 @@ TEST_F(DialogTest, SnapshotStartAsksTimeLabelAndChecksTheSnapshot) {
   EXPECT_EQ(Count(Console(), "RE-LABEL THE OUTPUT OF TIME"), 2);
   EXPECT_EQ(Count(Console(), "ENTER FILENAME TO PICK UP SNAPSHOT:"), 2);
   EXPECT_EQ(Count(Console(), "ENTER MAP FILE NAME:"), 0);
-  EXPECT_NE(Console().find("ERROR: Abnormal termination of KAVRO by SNAP_OK"), std::string::npos);
+  EXPECT_NE(Console().find("KAVRO: Error while opening file for read: run.snp"), std::string::npos);
+  EXPECT_NE(Console().find("ERROR: Abnormal termination of KAVRO by OPENFILE1"), std::string::npos);
 }
 
 TEST_F(DialogTest, ProgressLinesAtEachTenth) {

@@ -5,11 +5,13 @@
 // incomplete messages, faulty control indexes and a link that dies.
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "casefiles/casefiles.h"
+#include "storage/ssmat.h"
 #include "support/console_text.h"
 #include "support/engine_test.h"
 #include "support/host_session.h"
@@ -58,6 +60,10 @@ class HostCmdsTest : public LinkedHostTest {
     DIMVARS = DIMCONS = DIMPGBS = 2;
     int32_t fail = 0;
     ALLOC_ALL(fail);
+    ASSERT_EQ(fail, 0);
+    // The subsystem size list, as the dimensions reader makes it (a
+    // snapshot on request writes it).
+    ALLOC_SSLIST(ND2, fail);
     ASSERT_EQ(fail, 0);
   }
 };
@@ -274,6 +280,7 @@ TEST_F(HostCmdsTest, TransmittersPrintStepSnapshotAndLastRun) {
   SNAPON = LTRUE;
   TSNAP = 0.25;
   RUNRV01 = 0.1;
+  RUNIV11 = "runtime.snp";  // as the host's start-up leaves it
   Handle({{int32_t{21}, int32_t{2}, -0.25, int32_t{1}, 0.5, int32_t{-1}},
           {int32_t{5}, 0.002},
           {int32_t{15}},
@@ -281,7 +288,9 @@ TEST_F(HostCmdsTest, TransmittersPrintStepSnapshotAndLastRun) {
   EXPECT_EQ(TX(1), 0.5);
   EXPECT_EQ(TX(2), -0.25);
   EXPECT_EQ(PRINT_STEP, 0.002);
-  // A snapshot on request leaves the timed ones where they were.
+  // A snapshot on request, under the host's own name, leaves the timed ones
+  // where they were.
+  EXPECT_TRUE(std::filesystem::exists("runtime.snp"));
   EXPECT_EQ(TSNAP, 0.25);
   EXPECT_FALSE(LTEST(RUNIV08));
   EXPECT_EQ(NRUNS, 1);

@@ -2,6 +2,8 @@
 // setting's effect, the monitor tables of messages 17, 18 and 20 with their
 // bounds, incomplete messages, the check of the start file with the reply to
 // a snapshot start, and a link that dies before the settings are complete.
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -201,15 +203,15 @@ TEST_F(HostSetupTest, SnapshotStartIsAnsweredWithItsTimeWhenItCanBeUsed) {
 }
 
 TEST_F(HostSetupTest, SnapshotThatCannotBeReadEndsTheRunUnderTheHost) {
-  // Snapshots cannot be read by this build: the check ends the run, and
-  // under the host that sends 10 and [0, 0, 0] and ends with 2000.
+  // A snapshot that does not exist: the check ends the run, and under the
+  // host that sends 10 and [0, 0, 0] and ends with 2000.
   Link().Send({{int32_t{11}, std::string("s.snp"), int32_t{0}, 0.3}, {int32_t{19}}});
   EXPECT_EQ(ExitStatus([] { HOSTSETUP(); }), 2000);
   const auto sent = Link().Sent();
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(FrameAs(sent[sent.size() - 2], {int32_t{}}), "[10]");
   EXPECT_EQ(FrameAs(sent.back(), {int32_t{}, int32_t{}, int32_t{}}), "[0, 0, 0]");
-  EXPECT_NE(Console().find(AbortLine("SNAP_OK")), std::string::npos);
+  EXPECT_NE(Console().find(AbortLine("OPENFILE1")), std::string::npos);
 }
 
 TEST_F(HostSetupTest, ReadableMapFileIsOpenedAndClosedAgain) {
@@ -328,6 +330,77 @@ TEST_F(HostSetupTest, BusesAndPointsBeforeTheTablesAreDropped) {
   EXPECT_EQ(MONLIST6(2, 2), 1);
   EXPECT_EQ(MONLIST5(2, 1), 6);
   EXPECT_EQ(MONLIST4(1), 0);
+}
+
+TEST_F(HostSetupTest, MonitorTablesBeyondTheBoundAreRefusedWhole) {
+  // Message 17 with counts over the bound, or a point count and a per-node
+  // count whose product is: refused, one console line, no tables; the
+  // buses and points after it are dropped as before any message 17, and the
+  // stream stays in step.
+  constexpr int32_t M = MONTAB_MAX_ENTRIES;
+  const std::string bound = ", above the bound of " + std::to_string(M) + ": ignored\n";
+  struct Case {
+    const char* name;
+    std::array<int32_t, 5> counts;
+    std::string refused;  // what the console line names; empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {"all five at the integer limit", {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+       "2147483647 monitored buses"},
+      {"buses one over", {M + 1, 1, 1, 1, 1}, std::to_string(M + 1) + " monitored buses"},
+      {"points one over", {1, M + 1, 1, 1, 1}, std::to_string(M + 1) + " monitored points"},
+      {"branches one over", {1, 0, M + 1, 1, 1}, std::to_string(M + 1) + " branches per node"},
+      {"winding pairs one over", {1, 1, 1, M + 1, 1},
+       std::to_string(M + 1) + " winding pairs per node"},
+      {"line-end pairs one over", {1, 1, 1, 1, M + 1},
+       std::to_string(M + 1) + " line-end pairs per node"},
+      {"points times branches one over", {1, 512, 513, 1, 1},
+       "262656 branch entries (monitored points times branches per node)"},
+      {"points times line-end pairs one over", {1, 2, 1, 1, M / 2 + 1},
+       std::to_string(M + 2) + " line-end entries (monitored points times line-end pairs per node)"},
+      {"buses at the bound", {M, 0, 0, 0, 0}, ""},
+      {"points at the bound", {0, M, 1, 1, 1}, ""},
+      {"branches at the bound", {1, 1, M, 1, 1}, ""},
+      {"winding pairs at the bound", {1, -4, 1, M, 1}, ""},
+      {"line-end pairs at the bound", {1, 1, 1, 1, M}, ""},
+      {"points times branches at the bound", {1, 512, 512, 1, 1}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ENGINE_RESET();
+    LinkedHost link;
+    RUN_DEFAULTS();
+    const auto& n = c.counts;
+    link.Send({{int32_t{17}, n[0], n[1], n[2], n[3], n[4]},
+               {int32_t{18}, int32_t{3}, int32_t{1}, int32_t{7}},
+               Point(1, 3),
+               {int32_t{13}, std::string("after")},
+               {int32_t{19}}});
+    ClearConsole();
+    HOSTSETUP();
+    EXPECT_EQ(OUTNAME.trimmed(), "after");
+    if (!c.refused.empty()) {
+      EXPECT_EQ(Console(), " Message # 17 from the host asks for " + c.refused + bound);
+      int allocated = 0;
+      MONARR.each([&](auto& table, AllocGroup, ClearRule) { allocated += table.allocated(); });
+      EXPECT_EQ(allocated, 0);
+      EXPECT_EQ(RUNIV01, 0);
+      EXPECT_EQ(RUNIV02, 0);
+      // The run goes on without monitored values.
+      HOSTMONITOR();
+      SEND_MONITOR();
+      EXPECT_TRUE(link.Sent().empty());
+      continue;
+    }
+    EXPECT_EQ(Console(), "");
+    EXPECT_EQ((std::vector<int32_t>{RUNIV01, RUNIV02, RUNIV03, RUNIV04, RUNIV05}),
+              (std::vector<int32_t>(n.begin(), n.end())));
+    EXPECT_EQ(MONLIST3.extent(3), std::max(n[2], 1));
+    EXPECT_EQ(MONLIST1.extent(3), std::max(n[4], 1));
+    EXPECT_EQ(MONLIST5(1, 1), 7);  // the bus after the tables is kept
+    EXPECT_EQ(MONLIST4(1), 1);
+    EXPECT_EQ(MONLIST3(1, 1, 1), 11);
+  }
 }
 
 TEST_F(HostSetupTest, IncompleteMessagesAreReportedAndHaveNoEffect) {

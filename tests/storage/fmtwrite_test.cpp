@@ -2,6 +2,7 @@
 // literals), faulty layouts and writing to units.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -96,6 +97,20 @@ const FieldCase FIELD_CASES[] = {
     {"(E24.16E3)", 1e-5, " 0.1000000000000000E-004"},
     {"(E24.16E3)", 4.9406564584124654e-324, " 0.4940656458412465E-323"},
     {"(E30.23)", 0.1, " 0.10000000000000000555112E+00"},
+    // ES24.16E3, the real layout of snapshots: one digit before the point
+    // and 16 after it, 17 significant digits in the same 24 characters.
+    {"(ES24.16E3)", 0.1 + 0.2, " 3.0000000000000004E-001"},
+    {"(ES24.16E3)", -(0.1 + 0.2), "-3.0000000000000004E-001"},
+    {"(ES24.16E3)", 1.0 / 3.0, " 3.3333333333333331E-001"},
+    {"(ES24.16E3)", -1e-300, "-1.0000000000000000E-300"},
+    {"(ES24.16E3)", 0.0, " 0.0000000000000000E+000"},
+    {"(ES24.16E3)", -0.0, "-0.0000000000000000E+000"},
+    {"(ES24.16E3)", 4.9406564584124654e-324, " 4.9406564584124654E-324"},
+    {"(ES24.16E3)", 1.7976931348623157e308, " 1.7976931348623157E+308"},
+    {"(ES24.16E3)", NaN, "                     NaN"},
+    {"(ES12.3)", 1234.56, "   1.235E+03"},
+    {"(ES12.3)", 1e-100, "   1.000-100"},
+    {"(ES8.1E1)", 1e10, "********"},
     // F, with exact decimal rounding of the binary value.
     {"(F6.2)", -0.001, " -0.00"},
     {"(F6.2)", -0.0, " -0.00"},
@@ -273,7 +288,7 @@ TEST(FmtWrite, FaultyLayoutsShowInTheRecord) {
       {"(G10)", {1.0}, ""},
       {"(F10)", {1.0}, ""},
       {"(0I3)", {1}, ""},
-      {"(ES12.3)", {1.0}, ""},
+      {"(EN12.3)", {1.0}, ""},
       {"(1PE12.3)", {1.0}, ""},
       {"(I99999999)", {1}, ""},
       {"(3T5,I2)", {1}, ""},
@@ -317,7 +332,8 @@ TEST(FmtWrite, ArgumentListsTakeNumbersArraysAndComplexValues) {
   EXPECT_EQ(FORMAT_TEXT("(F4.1,2I2,4F5.2,2I2,A2)", a), " 1.5 3 4 1.00-2.00 0.50 0.25 7 8 x");
 }
 
-// Seventeen significant digits identify every double, so E24.17 must read
+// Seventeen significant digits identify every double, so E24.17 and
+// ES24.16E3 (the snapshot layout, which keeps the 24 characters) must read
 // back exactly; G24.16E3 must lie within half a unit of its 16th digit.
 TEST(FmtWrite, DigitsAreCorrectlyRounded) {
   std::mt19937_64 rng(12345);
@@ -337,6 +353,10 @@ TEST(FmtWrite, DigitsAreCorrectlyRounded) {
     const std::string e = FMT_E(v, 26, 17, 3);
     ASSERT_TRUE(PARSE_REAL(e, back)) << e;
     EXPECT_EQ(back, v) << e;
+    const std::string es = FMT_ES(v, 24, 16, 3);
+    ASSERT_EQ(es.size(), 24u);
+    ASSERT_TRUE(PARSE_REAL(es, back)) << es;
+    EXPECT_EQ(std::bit_cast<uint64_t>(back), std::bit_cast<uint64_t>(v)) << es;
     const std::string g = FMT_G(v, 24, 16, 3);
     ASSERT_EQ(g.size(), 24u);
     ASSERT_TRUE(PARSE_REAL(g, back)) << g;

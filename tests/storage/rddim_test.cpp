@@ -282,6 +282,26 @@ TEST_F(RddimTest, TimeStepOfTheScanMustBePositive) {
   }
 }
 
+TEST_F(RddimTest, TimeStepOfTheScanMustBeANormalNumber) {
+  // The line sizing of the scan divides by the time step: a denormal or an
+  // infinite one ends the run before anything is allocated.
+  const struct {
+    const char* line;
+    const char* value;
+  } cases[] = {{"TIME_STEP = 1.0E-320", "0.1E-319"}, {"TIME_STEP = inf", "Infinity"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ENGINE_RESET();
+    ClearConsole();
+    OpenStart("DIMENSIONS:\nNODES = 2\nPARAMETERS:\n" + std::string(c.line) + "\nENDCASE:\n");
+    FARRAY_FAIL_COUNTDOWN = 1000;  // counts down at every allocation
+    EXPECT_EQ(ReadDims(), 0);
+    EXPECT_EQ(FARRAY_FAIL_COUNTDOWN, 1000);
+    EXPECT_EQ(Console(), " ERROR: Too small or infinite time-step: TIME_STEP = " +
+                             std::string(c.value) + "\n" + Frame("RDDIM", 1, c.line));
+  }
+}
+
 TEST_F(RddimTest, OnlyTheFirstRunFromTheCaseFilesIsScanned) {
   const std::string text = "DIMENSIONS:\nNODES = 2\nPARAMETERS:\nTIME_STEP = 0\nENDCASE:\n";
   // From a snapshot: no scan, so the time step is not looked at.

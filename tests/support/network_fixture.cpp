@@ -138,18 +138,7 @@ void NET_STARTRUN(int32_t steps) {
   RUNSTEP1 = LTRUE;
   ENDSTEPFLAG = LFALSE;
   NHARM = 0;
-  for (int32_t s = 1; s <= NSS; ++s) {
-    NETXW04(s) = 0;
-    MXINV(s) = 1;
-    for (int32_t j = 1; j <= NBUS(s); ++j) {
-      CHATND1(j, s) = LTRUE;
-      CHATND2(j, s) = 0;
-    }
-    for (int32_t b = 1; b <= NBRANCH(s); ++b) {
-      CHATBR1(b, s) = LTRUE;
-      CHATBR2(b, s) = 0;
-    }
-  }
+  for (int32_t s = 1; s <= NSS; ++s) SUBSYSTEM_RUNSTART(s);
 }
 
 void NET_STEP(const std::function<void()>& dynamics, const std::function<void()>& output) {

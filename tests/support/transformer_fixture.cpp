@@ -1,0 +1,89 @@
+#include "transformer_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <utility>
+
+#include "casefiles/casefiles.h"
+#include "network/network.h"
+#include "network_fixture.h"
+#include "storage/storage.h"
+#include "transformers/transformers.h"
+
+namespace kavro::test {
+
+int TRF_READ(const std::string& records, int32_t base, const std::string& name,
+             const std::string& end) {
+  {
+    std::ofstream f(name, std::ios::binary);
+    f << "TRANSFORMERS:\n" << records << end;
+  }
+  DATAFILE = name;
+  MAPUNIT = UNIT_STACK_BASE;
+  try {
+    OPENFILE();
+    RDCMNT();
+    DSMINT(base);
+  } catch (const EngineExit& e) {
+    return e.status;
+  }
+  return -1;
+}
+
+int TRF_DECLARE(const std::vector<std::pair<int32_t, int32_t>>& windings) {
+  // Uncoupled windings of 1 H each.
+  const std::size_t n = windings.size();
+  std::string record = " " + std::to_string(n) + " 0 /\n";
+  for (std::size_t d = 0; d < n; ++d) {
+    const auto [a, b] = windings[d];
+    NBUS(1) = std::max({NBUS(1), a, b});
+    record += " " + std::to_string(a) + " " + std::to_string(b);
+    for (std::size_t k = 0; k < d; ++k) record += " 0.0 0.0";
+    record += " 0.0 1.0\n";
+  }
+  return TRF_READ(record, 0, "trf" + std::to_string(NTRF + 1) + ".dta");
+}
+
+int32_t SINE_SOURCE(int32_t s, int32_t node, double r) {
+  return NET_BRANCH(s, {.from = 0, .to = node, .R = r, .source = true});
+}
+
+void SINE_SET(int32_t s, int32_t br, double amp, double omega, double phase) {
+  EBR(br, s) = amp * std::sin(omega * TIME + phase);
+}
+
+void Fundamental::add(double t, double x) {
+  t_.push_back(t);
+  x_.push_back(x);
+}
+
+std::complex<double> Fundamental::phasor() const {
+  if (x_.empty()) return {};
+  // Normal equations of the basis 1, t - t0, cos, sin (t0 the middle).
+  const double t0 = 0.5 * (t_.front() + t_.back());
+  double a[4][5] = {};
+  for (std::size_t k = 0; k < x_.size(); ++k) {
+    const double t = t_[k] - t0;
+    const double f[4] = {1.0, t, std::cos(omega_ * t_[k]), std::sin(omega_ * t_[k])};
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) a[i][j] += f[i] * f[j];
+      a[i][4] += f[i] * x_[k];
+    }
+  }
+  for (int c = 0; c < 4; ++c) {
+    int p = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+    for (int j = 0; j < 5; ++j) std::swap(a[c][j], a[p][j]);
+    for (int r = 0; r < 4; ++r) {
+      if (r == c) continue;
+      const double m = a[r][c] / a[c][c];
+      for (int j = c; j < 5; ++j) a[r][j] -= m * a[c][j];
+    }
+  }
+  const double cc = a[2][4] / a[2][2], ss = a[3][4] / a[3][3];
+  return {cc, -ss};
+}
+
+}  // namespace kavro::test
