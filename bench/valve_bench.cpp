@@ -7,15 +7,15 @@
 // with a resistive (0.001 ohm) or an ideal on-state. Reports the time per
 // step, the solutions (passes) and refactorings per step, the heap
 // allocations per step; and the cost of the engine's diode bridge as a
-// ratio to the fixture's, both timed in one run.
+// ratio to the fixture's, both timed in turns in one run (processor time).
 //
 //   cmake -B build/bench -DKAVRO_BENCH=ON -DKAVRO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target kavro_bench_valves && build/bench/bench/kavro_bench_valves
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 #include "casefiles/casefiles.h"
 #include "network/network.h"
@@ -46,10 +46,18 @@ BridgeSpec Spec(int32_t mesh, bool ideal, int32_t cycle, int32_t kind) {
   return s;
 }
 
+// One step as a run makes it: the pointers reset, the models, the solution.
+void Step(Bridge& b) {
+  test::NET_STEP([&] {
+    DYNAMICS_RESET();
+    test::BRIDGE_DYNAMICS(b);
+  });
+}
+
 Bridge Start(const BridgeSpec& spec) {
   ENGINE_RESET();
   Bridge b = test::BRIDGE_BUILD(spec);
-  for (int k = 0; k < 4 * spec.cycle_steps; ++k) test::NET_STEP([&] { test::BRIDGE_DYNAMICS(b); });
+  for (int k = 0; k < 4 * spec.cycle_steps; ++k) Step(b);
   NETSOLVE_STATE.PASSHOOK = CountPass;
   return b;
 }
@@ -69,7 +77,7 @@ void BM_ValveBridge(benchmark::State& state) {
   std::array<int32_t, 12> open{};
   for (int k = 0; k < b.valves(); ++k) open[k] = OPENBR(b.valve[k], 1);
   for (auto _ : state) {
-    test::NET_STEP([&] { test::BRIDGE_DYNAMICS(b); });
+    Step(b);
     for (int k = 0; k < b.valves(); ++k)
       if (OPENBR(b.valve[k], 1) != open[k]) {
         open[k] = OPENBR(b.valve[k], 1);
@@ -98,15 +106,23 @@ struct Timed {
   long passes = 0;
   long refactorings = 0;
 };
+// The thread's processor time, s: what a busy machine's other work does
+// not add to.
+double Cpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1.0E-9 * static_cast<double>(t.tv_nsec);
+}
+
 Timed Time(const BridgeSpec& spec, int steps) {
   Bridge b = Start(spec);
   g_passes = 0;
   const int32_t f0 = NETXW04(1);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int k = 0; k < steps; ++k) test::NET_STEP([&] { test::BRIDGE_DYNAMICS(b); });
-  const auto t1 = std::chrono::steady_clock::now();
+  const double t0 = Cpu();
+  for (int k = 0; k < steps; ++k) Step(b);
+  const double t1 = Cpu();
   NETSOLVE_STATE.PASSHOOK = nullptr;
-  return {std::chrono::duration<double>(t1 - t0).count(), g_passes, NETXW04(1) - f0};
+  return {t1 - t0, g_passes, NETXW04(1) - f0};
 }
 
 void BM_DiodesOverFixture(benchmark::State& state) {

@@ -78,7 +78,10 @@ TEST_F(PeswBridgeTest, DiodeRepeatsTheFixtureValve) {
         Bridge b = BRIDGE_BUILD({.ideal = ideal, .cycle_steps = cycle,
                                  .valves = r == 0 ? Valves::FIXTURE : Valves::DIODE});
         for (int k = 0; k < 3 * cycle; ++k) {
-          NET_STEP([&] { BRIDGE_DYNAMICS(b); });
+          NET_STEP([&] {
+            DYNAMICS_RESET();
+            BRIDGE_DYNAMICS(b);
+          });
           runs[r].push_back(NetworkState());
         }
       }
@@ -148,7 +151,10 @@ BridgeRun RunBridge(Valves valves, double alpha, int32_t cycle) {
   DC = {b.plus, b.minus};
   for (int32_t step = 0; step < 3 * cycle; ++step) {
     NETSOLVE_STATE.PASSHOOK = step >= 2 * cycle - 1 ? Integrate : nullptr;
-    NET_STEP([&] { BRIDGE_DYNAMICS(b); });
+    NET_STEP([&] {
+      DYNAMICS_RESET();
+      BRIDGE_DYNAMICS(b);
+    });
     // The last cycle, whole.
     const bool measure = step >= 2 * cycle;
     for (int32_t k = 0; k < 6; ++k) {

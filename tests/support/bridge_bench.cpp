@@ -83,7 +83,6 @@ double FIRING_INSTANT(const Bridge& b, int32_t k, double t) {
 void BRIDGE_DYNAMICS(Bridge& b) {
   const BridgeSpec& s = b.spec;
   const bool real = s.valves != Valves::FIXTURE;
-  DYNAMICS_RESET();
   for (int32_t r = 0; r < b.bridges; ++r) {
     const std::size_t k0 = static_cast<std::size_t>(3 * r);
     const double shift = b.shift[static_cast<std::size_t>(r)];

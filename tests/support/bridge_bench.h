@@ -62,8 +62,8 @@ double NATURAL_ANGLE(const Bridge& b, int32_t k);
 // one at or before t).
 double FIRING_INSTANT(const Bridge& b, int32_t k, double t);
 
-// The models' part of one step, after the storage pointers are reset as a
-// step does: the sources, then the valves.
+// The models' part of one step: the sources, then the valves. The caller
+// resets the storage pointers before it, as a step does.
 void BRIDGE_DYNAMICS(Bridge& b);
 
 // The DC voltage across the load.
