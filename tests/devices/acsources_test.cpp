@@ -8,6 +8,7 @@
 #include <span>
 
 #include "device_test.h"
+#include "phasor_fit.h"
 
 namespace kavro::test {
 namespace {
@@ -17,32 +18,6 @@ constexpr double W = 2.0 * PI * 60.0;
 constexpr double DEG = PI / 180.0;
 
 class AcSourceTest : public DeviceTest {};
-
-// The least-squares phasor a + jb of y = a sin(w t) + b cos(w t) + c.
-Cplx Phasor(const std::vector<double>& t, const std::vector<double>& y, double w) {
-  double m[3][3] = {}, r[3] = {};
-  for (std::size_t k = 0; k < t.size(); ++k) {
-    const double g[3] = {std::sin(w * t[k]), std::cos(w * t[k]), 1.0};
-    for (int p = 0; p < 3; ++p) {
-      r[p] += g[p] * y[k];
-      for (int q = 0; q < 3; ++q) m[p][q] += g[p] * g[q];
-    }
-  }
-  // Gaussian elimination of the 3 x 3 normal equations.
-  for (int p = 0; p < 3; ++p)
-    for (int q = p + 1; q < 3; ++q) {
-      const double f = m[q][p] / m[p][p];
-      for (int c = p; c < 3; ++c) m[q][c] -= f * m[p][c];
-      r[q] -= f * r[p];
-    }
-  double x[3];
-  for (int p = 2; p >= 0; --p) {
-    double s = r[p];
-    for (int c = p + 1; c < 3; ++c) s -= m[p][c] * x[c];
-    x[p] = s / m[p][p];
-  }
-  return {x[0], x[1]};
-}
 
 // A source of 10 kV peak at 60 Hz behind 0.5 ohm feeding a half-wave
 // rectifier (a diode into 5 ohm and 20 mH), the diode switching inside the

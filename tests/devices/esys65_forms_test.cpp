@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "device_test.h"
+#include "phasor_fit.h"
 
 namespace kavro::test {
 namespace {
@@ -290,21 +291,6 @@ TEST_F(Esys65FormsTest, NodeFormDrivesTheBranchFormsVoltages) {
         ASSERT_NEAR(n.i[p], sign * was.i[p], 1e-9 * peak / 10.0) << k << " " << p;
     }
   }
-}
-
-// The least-squares phasor a + jb of samples y = a sin(w t) + b cos(w t).
-Cplx Phasor(const std::vector<double>& t, const std::vector<double>& y, double w) {
-  double ss = 0.0, sc = 0.0, cc = 0.0, ys = 0.0, yc = 0.0;
-  for (std::size_t k = 0; k < t.size(); ++k) {
-    const double a = std::sin(w * t[k]), b = std::cos(w * t[k]);
-    ss += a * a;
-    sc += a * b;
-    cc += b * b;
-    ys += y[k] * a;
-    yc += y[k] * b;
-  }
-  const double d = ss * cc - sc * sc;
-  return {(ys * cc - yc * sc) / d, (yc * ss - ys * sc) / d};
 }
 
 // 10 ohm at 80 degrees fitted at 60 Hz with q = 5: the elements, the angle

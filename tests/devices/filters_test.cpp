@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "device_test.h"
+#include "phasor_fit.h"
 
 namespace kavro::test {
 namespace {
@@ -14,31 +15,6 @@ namespace {
 using Cplx = std::complex<double>;
 
 class FilterTest : public DeviceTest {};
-
-// The least-squares phasor a + jb of y = a sin(w t) + b cos(w t) + c.
-Cplx Phasor(const std::vector<double>& t, const std::vector<double>& y, double w) {
-  double m[3][3] = {}, r[3] = {};
-  for (std::size_t k = 0; k < t.size(); ++k) {
-    const double g[3] = {std::sin(w * t[k]), std::cos(w * t[k]), 1.0};
-    for (int p = 0; p < 3; ++p) {
-      r[p] += g[p] * y[k];
-      for (int q = 0; q < 3; ++q) m[p][q] += g[p] * g[q];
-    }
-  }
-  for (int p = 0; p < 3; ++p)
-    for (int q = p + 1; q < 3; ++q) {
-      const double f = m[q][p] / m[p][p];
-      for (int c = p; c < 3; ++c) m[q][c] -= f * m[p][c];
-      r[q] -= f * r[p];
-    }
-  double x[3];
-  for (int p = 2; p >= 0; --p) {
-    double s = r[p];
-    for (int c = p + 1; c < 3; ++c) s -= m[p][c] * x[c];
-    x[p] = s / m[p][p];
-  }
-  return {x[0], x[1]};
-}
 
 // The trapezoidal rule's frequency for w.
 double Warped(double w) { return 2.0 / DELT * std::tan(w * DELT / 2.0); }
