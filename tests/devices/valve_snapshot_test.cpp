@@ -13,19 +13,14 @@
 #include "support/bridge_case.h"
 #include "support/console_text.h"
 #include "support/engine_test.h"
+#include "support/restart_dialog.h"
 
 namespace kavro::test {
 namespace {
 
 constexpr int32_t M = 600;
 
-class ValveSnapshotTest : public EngineTest {
- public:
-  int Engine(const std::string& answers) {
-    KEYBOARD_SCRIPT(answers);
-    return ExitStatus([] { ENGINE_MAIN(false, false); });
-  }
-};
+class ValveSnapshotTest : public EngineTest {};
 
 TEST_F(ValveSnapshotTest, BridgeRestartGoesOnBitForBit) {
   const double t1 = M * BRIDGECASE_DT, finish = 2 * M * BRIDGECASE_DT;
@@ -34,8 +29,7 @@ TEST_F(ValveSnapshotTest, BridgeRestartGoesOnBitForBit) {
   {
     BridgeCase c;
     c.restart_effects_at = M + 1;
-    // From the case files, one snapshot at t1 to snap.snp, output files a.
-    ASSERT_EQ(Engine("0\n1\n" + LIST_REAL(t1) + "\nsnap\ncase.map\n1\n1\na\n0\n"), -1) << Console();
+    ASSERT_EQ(RUN_ENGINE(DataStart(Timed("1", t1, "snap"), "a")), -1) << Console();
     whole = c.records;
   }
   ASSERT_TRUE(std::filesystem::exists("snap.snp")) << Console();
@@ -44,10 +38,7 @@ TEST_F(ValveSnapshotTest, BridgeRestartGoesOnBitForBit) {
   std::vector<BridgeCase::Record> restarted;
   {
     BridgeCase c;
-    // From the snapshot, no snapshots, one run, output files b, for the
-    // rest of the time.
-    ASSERT_EQ(Engine("1\n0\n0\n1\n1\nb\n0\nsnap.snp\n" + LIST_REAL(finish - t1) + "\n"), -1)
-        << Console();
+    ASSERT_EQ(RUN_ENGINE(SnapStart("snap.snp", finish - t1, "0", "b")), -1) << Console();
     restarted = c.records;
   }
   ASSERT_FALSE(restarted.empty());
