@@ -3,7 +3,12 @@
 // and switching timers, and the three-phase source behind impedance.
 #pragma once
 
+#include "devices/acsources.h"
+#include "devices/branch_sources.h"
 #include "devices/breakers.h"
 #include "devices/esys65.h"
 #include "devices/faults.h"
+#include "devices/filters.h"
+#include "devices/pesw.h"
 #include "devices/rlc_branch.h"
+#include "devices/sparkgap.h"
