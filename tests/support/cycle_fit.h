@@ -1,6 +1,7 @@
-// Waveform analysis for the machine tests: a least-squares fit over one
-// cycle of the fundamental, the second harmonic and a linear d.c. term, and
-// the time constant of an exponential decay through a set of points.
+// Waveform analysis for the machine and study-case tests: a least-squares
+// fit over one cycle of the fundamental, the second harmonic and a linear
+// d.c. term, and the time constant of an exponential decay through a set of
+// points, with or without an offset.
 #pragma once
 
 #include <cmath>
@@ -89,6 +90,44 @@ inline std::pair<double, double> ExpFit(const std::vector<std::pair<double, doub
   const double icept = (sy - slope * st) / n;
   const double y0 = std::exp(icept);
   return {p.front().second < 0 ? -y0 : y0, -1.0 / slope};
+}
+
+// y = a + b exp(-t/T) through the points: the least-squares a and b for a
+// given T, with the sum of the squared residuals.
+struct ExpOffset {
+  double a = 0.0, b = 0.0, T = 0.0, sse = 0.0;
+};
+inline ExpOffset ExpOffsetFit(const std::vector<std::pair<double, double>>& p, double T) {
+  double n = 0, se = 0, see = 0, sy = 0, sey = 0;
+  for (const auto& [t, y] : p) {
+    const double e = std::exp(-t / T);
+    n += 1;
+    se += e;
+    see += e * e;
+    sy += y;
+    sey += e * y;
+  }
+  ExpOffset f;
+  f.T = T;
+  f.b = (n * sey - se * sy) / (n * see - se * se);
+  f.a = (sy - f.b * se) / n;
+  for (const auto& [t, y] : p) f.sse += std::pow(y - f.a - f.b * std::exp(-t / T), 2);
+  return f;
+}
+// The same with the T in [lo, hi] that fits best, by a golden-section
+// search on log T.
+inline ExpOffset BestExpOffsetFit(const std::vector<std::pair<double, double>>& p, double lo,
+                                  double hi) {
+  const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+  double a = std::log(lo), b = std::log(hi);
+  for (int i = 0; i < 100; ++i) {
+    const double c = b - g * (b - a), d = a + g * (b - a);
+    if (ExpOffsetFit(p, std::exp(c)).sse < ExpOffsetFit(p, std::exp(d)).sse)
+      b = d;
+    else
+      a = c;
+  }
+  return ExpOffsetFit(p, std::exp(0.5 * (a + b)));
 }
 
 }  // namespace kavro::test
