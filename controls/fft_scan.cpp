@@ -89,6 +89,7 @@ double FFT_AAFILTER(double x, double fc, double c0, double c1, double c2, double
 }
 
 void FFT_CORRECT(int32_t n, std::span<double> mag, std::span<double> phase) {
+  if (!FFT_COUNT_OK(n)) FFT_COUNT_END("FFT_CORRECT", n);
   const int32_t step = 256 / (n + 1);
   for (int32_t h = 1; h <= n; ++h) {
     const std::size_t e = static_cast<std::size_t>(h * step);

@@ -54,7 +54,7 @@ double FFT_AAFILTER(double x, double fc, double c0, double c1, double c2, double
                     double c5, double c6, int32_t changed);
 
 // Takes the filter's gain and phase out of harmonics 1 to n of the scanner
-// (n one of its counts): magnitude times the inverse gain and phase plus the
+// (n one of its counts, else the run ends): magnitude times the inverse gain and phase plus the
 // lag at that harmonic's entry, a phase above pi reduced by 2 pi once.
 void FFT_CORRECT(int32_t n, std::span<double> mag, std::span<double> phase);
 

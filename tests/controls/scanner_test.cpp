@@ -204,6 +204,12 @@ TEST_F(ScannerTest, AHarmonicCountTheTransformCannotTakeEndsTheRun) {
     const int st = ExitStatus(at_once.call);
     ExpectComponentEnd(at_once, st, Console(), 12, 3);
   }
+  // The correction alone takes the scanner's counts only.
+  ClearConsole();
+  const std::string t = text(-1);
+  const ComponentEnd correct{"correction", [] { FFT_CORRECT(-1, {}, {}); }, t.c_str(), "FFT_CORRECT"};
+  const int st = ExitStatus(correct.call);
+  ExpectComponentEnd(correct, st, Console(), 12, 3);
 }
 
 // ---- the anti-aliasing filter ----
