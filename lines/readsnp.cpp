@@ -4,6 +4,7 @@
 #include "casefiles/snapshot.h"
 #include "lines/lines.h"
 #include "storage/alloc.h"
+#include "storage/arrays_tl.h"
 
 namespace kavro {
 
@@ -13,6 +14,10 @@ void READSNP() {
   CLEARARRAYS();
   RDPARM();
   READSNP_BLOCKS();
+  // Every line of the three families has its row in the table of all
+  // lines; the file carries the rows but not their count, which the
+  // clearing has set to 0.
+  NTLTERM = NTLINE + NTLPHASE + NTLMFDTD;
 }
 
 }  // namespace kavro

@@ -20,9 +20,18 @@ struct CycleFit {
 };
 
 // Collects samples (t, y) and fits each window of one period from t0 on.
+// The plain fit takes the amplitudes as constant within the window; the
+// modulated one lets the fundamental and the d.c. term vary quadratically
+// and the second harmonic linearly, for components that decay within a
+// cycle (an a.c. part of time constant 25 ms halves in one cycle of 60 Hz).
+// Its terms are close to dependent over one period: it wants smooth
+// samples, and a single sample off the waveform at a window's edge moves it
+// by thousands of times its error.
 class CycleFitter {
  public:
-  CycleFitter(double w, double t0) : w_(w), t0_(t0), period_(2.0 * M_PI / w) {}
+  enum class Basis { PLAIN, MODULATED };
+  CycleFitter(double w, double t0, Basis basis = Basis::PLAIN)
+      : w_(w), t0_(t0), period_(2.0 * M_PI / w), basis_(basis) {}
 
   void Add(double t, double y) {
     if (t < t0_) return;
@@ -36,16 +45,36 @@ class CycleFitter {
   const std::vector<CycleFit>& Fits() const { return fits_; }
 
  private:
+  static constexpr int MAXN = 13;
+
+  // The basis at u = t - tc; the first five are cos wu, sin wu, cos 2wu,
+  // sin 2wu and 1, the rest their modulations.
+  int Basis(double u, double* f) const {
+    const double c1 = std::cos(w_ * u), s1 = std::sin(w_ * u);
+    const double c2 = std::cos(2 * w_ * u), s2 = std::sin(2 * w_ * u);
+    const double head[5] = {c1, s1, c2, s2, 1.0};
+    for (int i = 0; i < 5; ++i) f[i] = head[i];
+    if (basis_ == Basis::PLAIN) {
+      f[5] = u;
+      return 6;
+    }
+    // The modulations in time over the period, so that the normal equations
+    // stay well scaled.
+    const double x = u / period_;
+    const double more[8] = {c1 * x, s1 * x, c1 * x * x, s1 * x * x, c2 * x, s2 * x, x, x * x};
+    for (int i = 0; i < 8; ++i) f[5 + i] = more[i];
+    return 13;
+  }
+
   void Fit(double tc) {
-    // Normal equations of the basis cos wt, sin wt, cos 2wt, sin 2wt, 1,
-    // t - tc, solved by Gaussian elimination with partial pivoting.
-    constexpr int N = 6;
-    double A[N][N + 1] = {};
+    // Normal equations, solved by Gaussian elimination with partial
+    // pivoting.
+    double A[MAXN][MAXN + 1] = {};
     double sum = 0.0;
+    int N = 0;
     for (const auto& [t, y] : samples_) {
-      const double u = t - tc;
-      const double f[N] = {std::cos(w_ * u), std::sin(w_ * u), std::cos(2 * w_ * u),
-                           std::sin(2 * w_ * u), 1.0, u};
+      double f[MAXN];
+      N = Basis(t - tc, f);
       for (int i = 0; i < N; ++i) {
         for (int j = 0; j < N; ++j) A[i][j] += f[i] * f[j];
         A[i][N] += f[i] * y;
@@ -63,13 +92,14 @@ class CycleFitter {
         for (int j = c; j <= N; ++j) A[r][j] -= m * A[c][j];
       }
     }
-    double x[N];
+    double x[MAXN];
     for (int i = 0; i < N; ++i) x[i] = A[i][N] / A[i][i];
     fits_.push_back({tc, std::hypot(x[0], x[1]), std::hypot(x[2], x[3]), x[4],
                      sum / static_cast<double>(samples_.size())});
   }
 
   double w_, t0_, period_;
+  enum Basis basis_;
   std::vector<std::pair<double, double>> samples_;
   std::vector<CycleFit> fits_;
 };

@@ -93,6 +93,13 @@ void Pointers::AddTo() const {
   if (NSS >= 1) kavro::NBRCH(1) += NBRCH1;
 }
 
+Pointers Pointers::Since(const Pointers& before) const {
+  Pointers d;
+  for (const PointerField& f : pointer_fields()) d.*f.field = this->*f.field - before.*f.field;
+  d.NBRCH1 = NBRCH1 - before.NBRCH1;
+  return d;
+}
+
 std::string PointerText(const Pointers& p) {
   std::ostringstream os;
   os << "NEXC " << p.NEXC << " NSTOR " << p.NSTORL << ' ' << p.NSTORI << ' ' << p.NSTORF << ' '

@@ -34,6 +34,8 @@ struct Pointers {
   static Pointers Between(const Pointers& earlier, const Pointers& later);
   // The same amounts added to every field (NBRCH1 only with a subsystem).
   void AddTo() const;
+  // The amounts taken since `before`: each field less before's.
+  Pointers Since(const Pointers& before) const;
   bool operator==(const Pointers&) const = default;
 };
 std::string PointerText(const Pointers& p);
