@@ -14,12 +14,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "alloc_count.h"
+#include "ratios.h"
 #include "controls/controls.h"
 #include "storage/arrays.h"
 #include "storage/dims.h"
@@ -34,31 +34,8 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-// The network benchmark's quiet step: a 10 x 10 mesh fed by three 50 Hz
-// sources behind 1 ohm at its first row.
-void BM_QuietMeshStep(benchmark::State& state) {
-  ENGINE_RESET();
-  test::NetDims d;
-  d.nodes = 100;
-  d.branches = 4 * 100 + 8;
-  d.sparsity = 100 * (10 + 2) + 1;
-  test::NET_SETUP(d);
-  test::NET_MESH(1, 10, 10);
-  std::array<int32_t, 3> src{};
-  for (int32_t k = 0; k < 3; ++k)
-    src[static_cast<std::size_t>(k)] =
-        test::NET_BRANCH(1, {.from = 0, .to = k * 3 + 1, .R = 1.0, .source = true});
-  const std::function<void()> models = [&] {
-    for (int32_t k = 0; k < 3; ++k)
-      EBR(src[static_cast<std::size_t>(k)], 1) =
-          1000.0 * std::sin(2.0 * PI * 50.0 * TIME + k * 2.0 * PI / 3.0);
-  };
-  for (int k = 0; k < 40; ++k) test::NET_STEP(models);
-  const long allocs = ALLOCATIONS();
-  for (auto _ : state) test::NET_STEP(models);
-  state.counters["allocs_per_step"] =
-      static_cast<double>(ALLOCATIONS() - allocs) / static_cast<double>(state.iterations());
-}
+// The reference of the ratios.
+void BM_QuietMeshStep(benchmark::State& state) { QUIET_MESH_STEP(state); }
 BENCHMARK(BM_QuietMeshStep)->Unit(benchmark::kNanosecond);
 
 // An engine with storage for the blocks and no network.
@@ -197,33 +174,13 @@ void BM_Filn15(benchmark::State& state) {
 }
 BENCHMARK(BM_Filn15)->Arg(0)->Arg(1)->ArgName("redesign")->Unit(benchmark::kNanosecond);
 
-// Keeps each benchmark's time per iteration (ns) for the summary: the
-// median of the repetitions when there are some, else the one run.
-class Summary : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.str();
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians[name] = r.GetAdjustedRealTime();
-      if (r.run_type == Run::RT_Iteration) ns[name] = r.GetAdjustedRealTime();
-    }
-    for (const auto& [name, t] : medians) ns[name] = t;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> medians;
-  std::map<std::string, double> ns;
-};
-
 }  // namespace
 }  // namespace kavro::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  kavro::bench::Summary summary;
-  benchmark::RunSpecifiedBenchmarks(&summary);
-  const auto& ns = summary.ns;
+  bool bad = false;
+  const auto ns = kavro::bench::RUN_WITH_SUMMARY(argc, argv, bad);
+  if (bad) return 1;
   const auto quiet = ns.find("BM_QuietMeshStep");
   if (quiet != ns.end()) {
     std::printf("\nquiet 100-node step: %.1f ns\n", quiet->second);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "controls/blockerrors.h"
+#include "controls/slots.h"
 #include "storage/fmtio.h"
 #include "storage/messages.h"
 #include "storage/outmsg.h"
@@ -17,16 +19,10 @@ namespace {
 
 using Cplx = std::complex<double>;
 
-constexpr double PI = 3.141592653589793;
 constexpr int32_t MAXORDER = 10;
 // The largest ripple whose 3-dB point still lies beyond the ripple band
 // (10 log10 2 dB).
 constexpr double MAXRIPPLE = 3.0103;
-
-[[noreturn]] void fail(std::string_view name, const std::string& text) {
-  NONSTD_MSG(CMPID1, CMPID2, 1, text);
-  ABNORMAL_END(name, 0);
-}
 
 [[noreturn]] void odd_band_order(int32_t n) {
   WRITE_FMT(OUTUNIT,
@@ -40,15 +36,17 @@ constexpr double MAXRIPPLE = 3.0103;
 // The data a design cannot be made from.
 void check(int32_t n, double ripple, double w, double q, int32_t kind, int32_t band) {
   if (n < 1 || n > MAXORDER)
-    fail("CHLPFN", "Filter order must be 1 to 10; it is " + std::to_string(n));
+    BLOCK_LIMIT_END("CHLPFN", "Filter order must be 1 to 10", n);
   if (band > 4) return;
   if ((band == 3 || band == 4) && n % 2 != 0) odd_band_order(n);
   if (kind == 2 && !(ripple > 0.0 && ripple <= MAXRIPPLE))
-    fail("CHLPFN", "Chebyshev pass-band ripple must be above 0 and at most 3.0103 dB; it is " +
-                       LIST_REAL(ripple));
-  if (!(w > 0.0)) fail("CHLPFN", "Filter frequency must be above 0 rad/s; it is " + LIST_REAL(w));
+    BLOCK_MESSAGE_END("CHLPFN",
+                      "Chebyshev pass-band ripple must be above 0 and at most 3.0103 dB; it is " +
+                          LIST_REAL(ripple));
+  if (!(w > 0.0))
+    BLOCK_MESSAGE_END("CHLPFN", "Filter frequency must be above 0 rad/s; it is " + LIST_REAL(w));
   if ((band == 3 || band == 4) && !(q > 0.0))
-    fail("CHLPFN", "Filter Q must be above 0; it is " + LIST_REAL(q));
+    BLOCK_MESSAGE_END("CHLPFN", "Filter Q must be above 0; it is " + LIST_REAL(q));
 }
 
 }  // namespace
@@ -70,7 +68,7 @@ void POLY_FSCALE(int32_t n, double w, int32_t type, std::span<double> a, std::sp
 void POLY_QUADMUL(std::span<const Cplx> c2, std::span<const Cplx> c1, std::span<const Cplx> c0,
                   int32_t n, Coeffs11 out) {
   if (n < 0 || n > MAXORDER / 2)
-    fail("POLY_QUADMUL", "Number of quadratic factors must be 0 to 5; it is " + std::to_string(n));
+    BLOCK_LIMIT_END("POLY_QUADMUL", "Number of quadratic factors must be 0 to 5", n);
   std::array<Cplx, 11> p{}, old{};
   p[0] = 1.0;
   int32_t deg = 0;
@@ -91,7 +89,7 @@ void POLY_QUADMUL(std::span<const Cplx> c2, std::span<const Cplx> c1, std::span<
 
 void POLY_ROOTS(std::span<const Cplx> r, int32_t n, Coeffs11 out) {
   if (n < 0 || n > MAXORDER)
-    fail("POLY_ROOTS", "Number of roots must be 0 to 10; it is " + std::to_string(n));
+    BLOCK_LIMIT_END("POLY_ROOTS", "Number of roots must be 0 to 10", n);
   std::array<Cplx, 12> p{};
   p[0] = 1.0;
   // Times (s - r(k)): coefficient j becomes coefficient j - 1 less r(k)
@@ -129,7 +127,7 @@ void CHLPFN(int32_t n, double ripple, double w, double q, int32_t kind, int32_t 
   std::array<Cplx, MAXORDER> pole{};
   Cplx product = 1.0;  // of the negated poles
   for (int32_t k = 1; k <= np; ++k) {
-    const double theta = ((k - 0.5) / np + 0.5) * PI;
+    const double theta = ((k - 0.5) / np + 0.5) * PI_VALUE;
     pole[static_cast<std::size_t>(k - 1)] = {sh * std::cos(theta), ch * std::sin(theta)};
     product *= -pole[static_cast<std::size_t>(k - 1)];
   }

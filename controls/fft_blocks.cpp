@@ -3,9 +3,9 @@
 
 #include <array>
 #include <cmath>
-#include <string>
 
-#include "storage/messages.h"
+#include "controls/blockerrors.h"
+#include "controls/slots.h"
 #include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/storptrs.h"
@@ -14,10 +14,6 @@ namespace kavro {
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
-constexpr double TWO_PI = 6.283185307179586;
-constexpr double HALF_PI = 1.570796326794896;
-constexpr double RAD_TO_DEG = 57.29577951308232;
 constexpr int32_t MAX_SAMPLES = 512;
 
 // Complex values of the transform in plain arithmetic: the library's
@@ -32,7 +28,7 @@ inline Cx mul(Cx a, Cx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.i
 const std::array<Cx, 10> STAGE_ROOT = [] {
   std::array<Cx, 10> r{};
   for (std::size_t d = 0; d < r.size(); ++d) {
-    const double a = 2.0 * PI / static_cast<double>(1 << d);
+    const double a = TWO_PI / static_cast<double>(1 << d);
     r[d] = {std::cos(a), -std::sin(a)};
   }
   return r;
@@ -71,9 +67,7 @@ bool FFT_COUNT_OK(int64_t n) {
 }
 
 void FFT_COUNT_END(std::string_view name, int64_t n) {
-  NONSTD_MSG(CMPID1, CMPID2, 1,
-             "Number of harmonics must be 7, 15, 31, 63, 127 or 255; it is " + std::to_string(n));
-  ABNORMAL_END(name, 0);
+  BLOCK_LIMIT_END(name, "Number of harmonics must be 7, 15, 31, 63, 127 or 255", n);
 }
 
 double FFT_PHASE_FORM(int32_t form, double phi) {
@@ -82,7 +76,7 @@ double FFT_PHASE_FORM(int32_t form, double phi) {
       return RAD_TO_DEG * phi;
     case 2: {
       const double p = phi + HALF_PI;
-      return p > PI ? p - TWO_PI : p;
+      return p > PI_VALUE ? p - TWO_PI : p;
     }
     case 3: {
       const double p = RAD_TO_DEG * phi + 90.0;
@@ -165,8 +159,8 @@ void FFT_FREQ(int32_t index, int32_t form, double phase, double initial, double&
   if (index == 1) {
     if (TIME >= 2.0 / f) {
       const bool radians = form == 0 || form == 2;
-      const double half_turn = radians ? PI : 180.0;
-      const double per_turn = radians ? 0.159154943091895 : 0.002777777777778;
+      const double half_turn = radians ? PI_VALUE : 180.0;
+      const double per_turn = radians ? HZ_PER_RAD : 0.002777777777778;
       double step = phase - last;
       if (step > half_turn)
         step -= 2.0 * half_turn;

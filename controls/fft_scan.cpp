@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/fft_blocks.h"
+#include "controls/slots.h"
 #include "storage/fmtio.h"
 #include "storage/matrix.h"
 #include "storage/messages.h"
@@ -16,8 +17,6 @@ namespace kavro {
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
-constexpr double TWO_PI = 6.283185307179586;
 constexpr double RMS_OF_PEAK = 0.707106781186548;
 // The filter's cut-off is 27/32 of the Nyquist frequency (N + 1) F0, and it
 // is designed again when that moves by more than half a hertz.
@@ -96,7 +95,7 @@ void FFT_CORRECT(int32_t n, std::span<double> mag, std::span<double> phase) {
     const std::size_t k = static_cast<std::size_t>(h - 1);
     mag[k] *= FFT_GAIN[e];
     phase[k] += FFT_PHASE[e];
-    if (phase[k] > PI) phase[k] -= TWO_PI;
+    if (phase[k] > PI_VALUE) phase[k] -= TWO_PI;
   }
 }
 

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <span>
 
+#include "controls/blockerrors.h"
 #include "controls/chlpfn.h"
+#include "controls/slots.h"
 #include "controls/tfdn10.h"
-#include "storage/messages.h"
 #include "storage/runstate.h"
 #include "storage/storptrs.h"
 
@@ -15,7 +16,6 @@ namespace kavro {
 
 namespace {
 
-constexpr double TWO_PI = 6.283185307179586;
 
 // The initial states of every filter: at rest.
 constexpr std::array<double, TF_MAXORDER> AT_REST{};
@@ -25,8 +25,7 @@ constexpr std::array<double, TF_MAXORDER> AT_REST{};
 void FILN15(double low, double high, double& centre, double& q) {
   centre = std::sqrt(high * low);
   if (!(low < high)) {
-    NONSTD_MSG(CMPID1, CMPID2, 1, "Upper Freq. must be greater than Lower Freq.");
-    ABNORMAL_END("FILN15", 0);
+    BLOCK_MESSAGE_END("FILN15", "Upper Freq. must be greater than Lower Freq.");
   }
   q = centre / (high - low);
 }

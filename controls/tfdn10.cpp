@@ -3,12 +3,11 @@
 
 #include <array>
 #include <cmath>
-#include <string>
 
+#include "controls/blockerrors.h"
 #include "controls/chlpfn.h"
 #include "storage/fmtio.h"
 #include "storage/matrix.h"
-#include "storage/messages.h"
 #include "storage/parameters.h"
 #include "storage/runstate.h"
 #include "storage/storptrs.h"
@@ -21,8 +20,7 @@ constexpr int32_t LD = TF_MAXORDER;  // leading dimension of the work matrices
 constexpr double CHANGE = 1.0E-6;    // a coefficient that moves more designs again
 
 [[noreturn]] void end_block() {
-  NONSTD_MSG(CMPID1, CMPID2, 1, "TFDN10 Error: Check Non-Standard Messages");
-  ABNORMAL_END("TFDN10", 0);
+  BLOCK_MESSAGE_END("TFDN10", "TFDN10 Error: Check Non-Standard Messages");
 }
 
 [[noreturn]] void ill_conditioned() {
@@ -96,9 +94,7 @@ void TF_ORDER_CHECK(int32_t n) {
     end_block();
   }
   if (n < 0) {
-    NONSTD_MSG(CMPID1, CMPID2, 1,
-               "Order of a transfer function cannot be negative; it is " + std::to_string(n));
-    ABNORMAL_END("TFDN10", 0);
+    BLOCK_LIMIT_END("TFDN10", "Order of a transfer function cannot be negative", n);
   }
 }
 

@@ -7,11 +7,13 @@
 #include <random>
 #include <vector>
 
-#include "block_steps.h"
 #include "controls/controls.h"
+#include "storage/parameters.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 #include "support/component_end.h"
 #include "support/console_text.h"
+#include "support/control_bench.h"
 #include "support/engine_test.h"
 
 namespace kavro::test {
@@ -174,7 +176,7 @@ TEST_F(FftBlocksTest, SequenceComponentsOfBalancedSetsAndTheirRecombination) {
 }
 
 TEST_F(FftBlocksTest, FrequencyFollowsThePhaseStepOncePerPeriod) {
-  BLOCKS_SETUP(1.0E-3);
+  BENCH_SETUP({.delt = 1.0E-3});
   const double e_rad = 0.159154943091895, e_deg = 0.002777777777778;
   struct Case {
     const char* what;
@@ -189,10 +191,10 @@ TEST_F(FftBlocksTest, FrequencyFollowsThePhaseStepOncePerPeriod) {
       {"degrees referred to a sine", 3, -170.0, 175.0, 50.0 * (1.0 - 15.0 * e_deg)},
   };
   for (const Case& c : cases) {
-    BLOCKS_SETUP(1.0E-3);
+    BENCH_SETUP({.delt = 1.0E-3});
     std::vector<double> f;
     for (int32_t k = 0; k <= 80; ++k)
-      BLOCKS_STEP([&] {
+      BENCH_STEP([&] {
         const int32_t index = (k == 20 || k == 60) ? 1 : 0;
         double out = 0.0;
         FFT_FREQ(index, c.form, k < 60 ? c.first : c.second, 50.0, out);
@@ -205,9 +207,9 @@ TEST_F(FftBlocksTest, FrequencyFollowsThePhaseStepOncePerPeriod) {
       EXPECT_NEAR(f[static_cast<std::size_t>(k)], c.want, 1e-12) << c.what << " " << k;
   }
   // A start from a snapshot goes on from the stored estimate and phase.
-  BLOCKS_RESTART();
+  BENCH_RESTART();
   double out = 0.0;
-  BLOCKS_STEP([&] { FFT_FREQ(1, 3, 175.0 + 10.0, 60.0, out); });
+  BENCH_STEP([&] { FFT_FREQ(1, 3, 175.0 + 10.0, 60.0, out); });
   EXPECT_NEAR(out, 50.0 * (1.0 - 15.0 * e_deg) * (1.0 + 10.0 * e_deg), 1e-12);
 }
 

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "block_steps.h"
 #include "controls/controls.h"
+#include "storage/parameters.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 #include "support/component_end.h"
 #include "support/console_text.h"
+#include "support/control_bench.h"
 #include "support/engine_test.h"
 
 namespace kavro::test {
@@ -37,7 +39,7 @@ std::vector<double> RunFilter(const Filter& p, const std::function<double(double
   Filter f = p;
   for (int32_t k = 0; k < steps; ++k) {
     if (before) before(k, f);
-    BLOCKS_STEP([&] {
+    BENCH_STEP([&] {
       double out = 0.0;
       FILN15_RUN(f.n, f.f, f.q, f.ripple, f.kind, f.band, f.mode, x(TIME), out);
       y.push_back(out);
@@ -58,7 +60,7 @@ double Amplitude(const std::vector<double>& y, double f, double h, int32_t m) {
 TEST_F(Filn15Test, LowPassGivesHalfThePowerAtItsCutOff) {
   const double h = 50.0E-6;
   for (int32_t n : {2, 6}) {
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     const std::vector<double> y =
         RunFilter({.n = n}, [](double t) { return std::cos(2.0 * PI * 50.0 * t); }, 8000);
     EXPECT_NEAR(Amplitude(y, 50.0, h, 2000), 1.0 / std::sqrt(2.0), 1e-4) << n;
@@ -66,10 +68,10 @@ TEST_F(Filn15Test, LowPassGivesHalfThePowerAtItsCutOff) {
   // Its step response settles at 1; the high-pass's at 0. From rest, the
   // first trapezoidal step takes the step as a ramp over the step before:
   // its first output is H at s = 2/DELT.
-  BLOCKS_SETUP(h);
+  BENCH_SETUP({.delt = h});
   std::vector<double> y = RunFilter({.n = 2}, [](double) { return 1.0; }, 4000);
   EXPECT_NEAR(y.back(), 1.0, 1e-9);
-  BLOCKS_SETUP(h);
+  BENCH_SETUP({.delt = h});
   y = RunFilter({.n = 3, .kind = 2, .band = 2}, [](double) { return 1.0; }, 4000);
   std::array<double, 11> den{}, num{};
   CHLPFN(3, 1.0, 2.0 * PI * 50.0, 1.0, 2, 2, den, num);
@@ -91,13 +93,13 @@ TEST_F(Filn15Test, BandPassBetweenTheEdgesOfFiln15) {
   // edges at 1/sqrt(2); the band-stop puts its notch at the centre.
   const double h = 50.0E-6;
   for (double f : {centre, 45.0, 55.0}) {
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     const double want = f == centre ? 1.0 : 1.0 / std::sqrt(2.0);
     const std::vector<double> y = RunFilter({.n = 4, .f = centre, .q = q, .band = 3},
                                       [f](double t) { return std::cos(2.0 * PI * f * t); }, 40000);
     // 1 s: whole periods of all three.
     EXPECT_NEAR(Amplitude(y, f, h, 20000), want, 1e-3) << f;
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     const std::vector<double> z = RunFilter({.n = 4, .f = centre, .q = q, .band = 4},
                                       [f](double t) { return std::cos(2.0 * PI * f * t); }, 40000);
     EXPECT_NEAR(Amplitude(z, f, h, 20000), f == centre ? 0.0 : want, 1e-3) << f;
@@ -107,10 +109,10 @@ TEST_F(Filn15Test, BandPassBetweenTheEdgesOfFiln15) {
 TEST_F(Filn15Test, DesignsAgainWhenAParameterMoves) {
   const double h = 50.0E-6;
   auto x = [](double t) { return std::sin(2.0 * PI * 30.0 * t); };
-  BLOCKS_SETUP(h);
+  BENCH_SETUP({.delt = h});
   const std::vector<double> still = RunFilter({.n = 4}, x, 600);
   // 1e-7 is no change: same slots, same output.
-  BLOCKS_SETUP(h);
+  BENCH_SETUP({.delt = h});
   const std::vector<double> tiny = RunFilter({.n = 4}, x, 600, [](int32_t k, Filter& f) {
     if (k == 300) f.f += 1.0E-7;
   });
@@ -119,13 +121,13 @@ TEST_F(Filn15Test, DesignsAgainWhenAParameterMoves) {
   // 1e-5 designs again: the slot follows, the states are kept (no jump at
   // the change), and the output moves after it.
   for (int which = 0; which < 3; ++which) {
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     const std::vector<double> moved = RunFilter({.n = 4, .kind = 2}, x, 600, [which](int32_t k, Filter& f) {
       if (k != 300) return;
       (which == 0 ? f.f : which == 1 ? f.ripple : f.q) += 1.0E-5;
     });
     EXPECT_EQ(STOR(FILN_FREQ + which), (which == 0 ? 50.0 : 1.0) + 1.0E-5) << which;
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     const std::vector<double> before = RunFilter({.n = 4, .kind = 2}, x, 600);
     for (int32_t k = 0; k < 300; ++k) EXPECT_EQ(moved[static_cast<std::size_t>(k)], before[static_cast<std::size_t>(k)]);
     if (which < 2) {
@@ -139,22 +141,22 @@ TEST_F(Filn15Test, ASnapshotStartDesignsOnceAndGoesOn) {
   const double h = 50.0E-6;
   auto x = [](double t) { return 0.3 + std::sin(2.0 * PI * 40.0 * t) + 0.5 * std::cos(2.0 * PI * 170.0 * t); };
   const Filter p{.n = 6, .f = 120.0, .ripple = 0.5, .kind = 2, .band = 1};
-  BLOCKS_SETUP(h);
+  BENCH_SETUP({.delt = h});
   const std::vector<double> whole = RunFilter(p, x, 1000);
   // The same run, started again from its state at step 500 with the
   // designed matrices and coefficients wiped: the first step rebuilds
   // them and keeps the states.
-  BLOCKS_SETUP(h);
+  BENCH_SETUP({.delt = h});
   const std::vector<double> again = RunFilter(p, x, 1000, [](int32_t k, Filter&) {
     if (k != 500) return;
-    BLOCKS_RESTART();
+    BENCH_RESTART();
     for (int32_t i = FILN_NUM; i <= FILN_SLOTS; ++i) STOR(i) = 0.0;
     const int32_t n = 6;
     for (int32_t i = 1; i <= n * n + n; ++i) STORF(i) = 0.0;  // phi and gamma
   });
   for (std::size_t k = 0; k < whole.size(); ++k) EXPECT_NEAR(again[k], whole[k], 1e-12) << k;
   // Slots on every path.
-  BLOCKS_SETUP(h);
+  BENCH_SETUP({.delt = h});
   RunFilter(p, x, 5, [](int32_t k, Filter& f) {
     if (k == 3) f.f += 1.0;
     EXPECT_EQ(NEXC, k == 0 ? 0 : FILN_SLOTS);
@@ -163,7 +165,7 @@ TEST_F(Filn15Test, ASnapshotStartDesignsOnceAndGoesOn) {
 }
 
 TEST_F(Filn15Test, DataThatEndsTheRun) {
-  BLOCKS_SETUP(50.0E-6);
+  BENCH_SETUP({.delt = 50.0E-6});
   SETCOMPID(4, 8);
   double c = 0.0, q = 0.0;
   const ComponentEnd edges[] = {
@@ -175,7 +177,7 @@ TEST_F(Filn15Test, DataThatEndsTheRun) {
        "Chebyshev pass-band ripple must be above 0 and at most 3.0103 dB; it is 0.0", "CHLPFN"},
   };
   for (const ComponentEnd& e : edges) {
-    BLOCKS_SETUP(50.0E-6);
+    BENCH_SETUP({.delt = 50.0E-6});
     SETCOMPID(4, 8);
     ClearConsole();
     const int status = ExitStatus(e.call);
@@ -191,7 +193,7 @@ TEST_F(Filn15Test, DataThatEndsTheRun) {
   const Case cases[] = {{"order 11", {.n = 11}, " CANNOT BE GREATER THAN  10."},
                         {"band 5", {.n = 2, .band = 5}, " Ill conditioned coeffficient matrix in"}};
   for (const Case& cs : cases) {
-    BLOCKS_SETUP(50.0E-6);
+    BENCH_SETUP({.delt = 50.0E-6});
     SETCOMPID(4, 8);
     ClearConsole();
     EXPECT_EQ(ExitStatus([&] { RunFilter(cs.f, [](double) { return 0.0; }, 1); }), 0) << cs.what;
@@ -201,7 +203,7 @@ TEST_F(Filn15Test, DataThatEndsTheRun) {
     EXPECT_TRUE(HasLine(lines, AbortLine("TFDN10"))) << Console();
   }
   // An odd band-pass order: the warning and message 401.
-  BLOCKS_SETUP(50.0E-6);
+  BENCH_SETUP({.delt = 50.0E-6});
   ClearConsole();
   EXPECT_EQ(ExitStatus([&] { RunFilter({.n = 3, .band = 3}, [](double) { return 0.0; }, 1); }), 0);
   EXPECT_TRUE(HasLine(ConsoleLines(), " MUST BE AN EVEN NUMBER; CHANGE ORDER FROM  3")) << Console();

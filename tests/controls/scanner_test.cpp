@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "block_steps.h"
 #include "controls/controls.h"
+#include "storage/parameters.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 #include "support/component_end.h"
 #include "support/console_text.h"
+#include "support/control_bench.h"
 #include "support/engine_test.h"
 
 namespace kavro::test {
@@ -72,7 +74,7 @@ TEST_F(ScannerTest, ReadsEveryHarmonicAtEverySamplingInstantInEveryForm) {
     const double f0 = 64.0;
     const int32_t b = 2 * n + 2;
     const int32_t per_sample = 8;
-    BLOCKS_SETUP(1.0 / (b * f0 * per_sample));
+    BENCH_SETUP({.delt = 1.0 / (b * f0 * per_sample)});
     const Tones sig = SomeTones(n, f0);
     // Peak and RMS, with every phase form.
     std::vector<Scan> scans;
@@ -81,7 +83,7 @@ TEST_F(ScannerTest, ReadsEveryHarmonicAtEverySamplingInstantInEveryForm) {
     const int32_t steps = 3 * b * per_sample;
     std::vector<double> last_mag(static_cast<std::size_t>(n));
     for (int32_t step = 0; step < steps; ++step) {
-      BLOCKS_STEP([&] {
+      BENCH_STEP([&] {
         for (Scan& s : scans) s.call(sig(TIME));
       });
       // The sample index: k + 1 on the step that writes slot k of the ring
@@ -125,11 +127,11 @@ TEST_F(ScannerTest, ReadsEveryHarmonicAtEverySamplingInstantInEveryForm) {
 
 TEST_F(ScannerTest, ASineReadsAQuarterTurnBehindACosine) {
   const double f0 = 64.0;
-  BLOCKS_SETUP(1.0 / (16 * f0 * 4));
+  BENCH_SETUP({.delt = 1.0 / (16 * f0 * 4)});
   std::vector<Scan> scans;
   for (int32_t pform : {1, 2, 3, 0}) scans.push_back({.mform = 0, .pform = pform, .f0 = f0});
   for (int32_t step = 0; step < 2 * 16 * 4 + 1; ++step)
-    BLOCKS_STEP([&] {
+    BENCH_STEP([&] {
       for (Scan& s : scans) s.call(2.0 * std::sin(3.0 * 2.0 * PI * f0 * TIME));
     });
   ASSERT_EQ(scans[0].index, 1);
@@ -143,10 +145,10 @@ TEST_F(ScannerTest, ASineReadsAQuarterTurnBehindACosine) {
 
 TEST_F(ScannerTest, SlotsOfEveryPath) {
   for (int32_t filter : {0, 1}) {
-    BLOCKS_SETUP(50.0E-6);
+    BENCH_SETUP({.delt = 50.0E-6});
     Scan s{.n = 15, .filter = filter};
     for (int32_t step = 0; step < 60; ++step)
-      BLOCKS_STEP([&] {
+      BENCH_STEP([&] {
         const int32_t nexc = NEXC, nstorf = NSTORF;
         s.call(1.0);
         EXPECT_EQ(NEXC - nexc, 4 * 15 + 55) << filter << " " << step;
@@ -157,16 +159,16 @@ TEST_F(ScannerTest, SlotsOfEveryPath) {
 
 TEST_F(ScannerTest, ATimeStepLongerThanTheSamplingIntervalEndsTheRun) {
   // N = 7 at 50 Hz: 16 samples a period, 1.25 ms apart.
-  BLOCKS_SETUP(1.25E-3);
+  BENCH_SETUP({.delt = 1.25E-3});
   Scan s;
-  for (int32_t step = 0; step < 40; ++step) BLOCKS_STEP([&] { s.call(std::cos(2.0 * PI * 50.0 * TIME)); });
+  for (int32_t step = 0; step < 40; ++step) BENCH_STEP([&] { s.call(std::cos(2.0 * PI * 50.0 * TIME)); });
   EXPECT_NEAR(s.mag[0], 1.0, 1e-9);
-  BLOCKS_SETUP(1.3E-3);
+  BENCH_SETUP({.delt = 1.3E-3});
   ClearConsole();
   EXPECT_EQ(ExitStatus([&] {
-              BLOCKS_STEP([&] { s.call(1.0); });  // time 0: no sampling instant
+              BENCH_STEP([&] { s.call(1.0); });  // time 0: no sampling instant
               ClearConsole();
-              BLOCKS_STEP([&] { s.call(1.0); });
+              BENCH_STEP([&] { s.call(1.0); });
             }),
             0);
   std::vector<std::string> want = {" ERROR: ON LINE FFT",
@@ -183,18 +185,18 @@ TEST_F(ScannerTest, AHarmonicCountTheTransformCannotTakeEndsTheRun) {
   };
   // 11 harmonics at 50 Hz: 24 samples a period; the first sampling instant
   // lies in step 9 at 0.1 ms steps, and the run goes on until then.
-  BLOCKS_SETUP(1.0E-4);
+  BENCH_SETUP({.delt = 1.0E-4});
   SETCOMPID(12, 3);
   Scan s{.n = 11};
-  for (int32_t step = 0; step < 9; ++step) BLOCKS_STEP([&] { s.call(1.0); });
+  for (int32_t step = 0; step < 9; ++step) BENCH_STEP([&] { s.call(1.0); });
   EXPECT_EQ(Console(), "");
   const std::string t11 = text(11);
-  const ComponentEnd late{"11", [&] { BLOCKS_STEP([&] { s.call(1.0); }); }, t11.c_str(), "ON_LINE_FFT"};
+  const ComponentEnd late{"11", [&] { BENCH_STEP([&] { s.call(1.0); }); }, t11.c_str(), "ON_LINE_FFT"};
   const int status = ExitStatus(late.call);
   ExpectComponentEnd(late, status, Console(), 12, 3);
   // A count that cannot size the scanner at all ends its first call.
   for (int32_t n : {-1, 256, 1000000000}) {
-    BLOCKS_SETUP(1.0E-4);
+    BENCH_SETUP({.delt = 1.0E-4});
     SETCOMPID(12, 3);
     ClearConsole();
     const std::string t = text(n);
@@ -232,12 +234,12 @@ TEST_F(ScannerTest, FilterIsTheBilinearTransformOfTheButterworthLowPass) {
   // Frequencies whose periods are whole numbers of steps, so that the
   // projections over whole periods are exact.
   for (double f : {0.0, 200.0, 250.0, 400.0, 500.0, 1000.0, 2500.0}) {
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     const double w = 2.0 * PI * f;
     std::vector<double> y;
     const int32_t steps = 2000;
     for (int32_t k = 0; k < steps; ++k)
-      BLOCKS_STEP([&] {
+      BENCH_STEP([&] {
         const double c = BUTTERWORTH6[0];
         y.push_back(FFT_AAFILTER(f == 0.0 ? 1.0 : std::cos(w * TIME), fc, c, BUTTERWORTH6[1],
                                  BUTTERWORTH6[2], BUTTERWORTH6[3], BUTTERWORTH6[4], BUTTERWORTH6[5],
@@ -305,7 +307,7 @@ struct FilterErrors {
 };
 
 FilterErrors FilteredReadings(double h, int32_t n, double f0) {
-  BLOCKS_SETUP(h);
+  BENCH_SETUP({.delt = h});
   Tones sig = SomeTones(n, f0);
   sig.dc = 0.4;
   Scan s{.n = n, .filter = 1, .f0 = f0};
@@ -313,7 +315,7 @@ FilterErrors FilteredReadings(double h, int32_t n, double f0) {
   FilterErrors e;
   const int32_t steps = static_cast<int32_t>(std::lround(0.1 / h));
   for (int32_t k = 0; k < steps; ++k) {
-    BLOCKS_STEP([&] { s.call(sig(TIME)); });
+    BENCH_STEP([&] { s.call(sig(TIME)); });
     if (s.index == 0 || TIME < 0.07) continue;
     e.dc = std::max(e.dc, std::fabs(s.dc - sig.dc));
     for (std::size_t i = 0; i < s.mag.size(); ++i) {
@@ -358,14 +360,14 @@ TEST_F(ScannerTest, FilterIsDesignedAgainWhenTheCutOffHasMovedHalfAHertz) {
   // F0 drifts by 0.01 Hz a step: the cut-off 8 x 0.84375 F0 by 0.0675 Hz.
   // The filter is designed again each time it has moved more than 0.5 Hz
   // from the last design, not only when one step moves it that far.
-  BLOCKS_SETUP(50.0E-6);
+  BENCH_SETUP({.delt = 50.0E-6});
   Scan s{.filter = 1};
   std::vector<double> designed;  // the cut-off of each design
   std::vector<double> phi_first;
   double last_phi = 0.0;
   for (int32_t k = 0; k < 40; ++k) {
     s.f0 = 50.0 + 0.01 * k;
-    BLOCKS_STEP([&] { s.call(std::cos(2.0 * PI * 50.0 * TIME)); });
+    BENCH_STEP([&] { s.call(std::cos(2.0 * PI * 50.0 * TIME)); });
     const double fc = 8 * 0.84375 * s.f0;
     if (k == 0 || std::fabs(fc - designed.back()) > 0.5) designed.push_back(fc);
     EXPECT_EQ(STORF(1), designed.back()) << k;
@@ -384,9 +386,9 @@ TEST_F(ScannerTest, FilterIsDesignedAgainWhenTheCutOffHasMovedHalfAHertz) {
   EXPECT_EQ(designed.size(), 5u);  // at steps 0, 8, 16, 24 and 32
   // The design is the one a run at the last design's frequency starts with.
   const double f_last = designed.back() / (8 * 0.84375);
-  BLOCKS_SETUP(50.0E-6);
+  BENCH_SETUP({.delt = 50.0E-6});
   Scan fresh{.filter = 1, .f0 = f_last};
-  BLOCKS_STEP([&] { fresh.call(0.0); });
+  BENCH_STEP([&] { fresh.call(0.0); });
   EXPECT_DOUBLE_EQ(STOR(1), last_phi);
 }
 
@@ -394,12 +396,12 @@ TEST_F(ScannerTest, ASnapshotStartGoesOnWithTheSchedule) {
   const double h = 50.0E-6;
   const Tones sig = SomeTones(7, 50.0);
   auto run = [&](int32_t restart_at) {
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     Scan s{.mform = 0, .pform = 3, .filter = 1};
     std::vector<double> out;
     for (int32_t k = 0; k < 1200; ++k) {
-      if (k == restart_at) BLOCKS_RESTART();
-      BLOCKS_STEP([&] { s.call(sig(TIME)); });
+      if (k == restart_at) BENCH_RESTART();
+      BENCH_STEP([&] { s.call(sig(TIME)); });
       out.push_back(s.index);
       out.insert(out.end(), s.mag.begin(), s.mag.end());
       out.insert(out.end(), s.phase.begin(), s.phase.end());

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "block_steps.h"
 #include "controls/controls.h"
+#include "storage/parameters.h"
+#include "storage/runstate.h"
 #include "storage/storage.h"
 #include "support/console_text.h"
+#include "support/control_bench.h"
 #include "support/engine_test.h"
 
 namespace kavro::test {
@@ -112,7 +114,7 @@ std::vector<double> RunTf(const Cascade& c, const std::function<double(double)>&
   const int32_t n = c.order();
   const std::vector<double> x0(static_cast<std::size_t>(n), 0.0);
   for (int32_t k = 0; k < steps; ++k)
-    BLOCKS_STEP([&] {
+    BENCH_STEP([&] {
       Poly num = c.num(), den = c.den();
       num.resize(static_cast<std::size_t>(n) + 1, 0.0);
       double y = 0.0;
@@ -146,7 +148,7 @@ double Input(double t) {
 TEST_F(Tfdn10Test, TrapezoidalModeIsTheTustinFormOfEverySection) {
   for (const Cascade& c : Cascades()) {
     const double h = c.h;
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     const int32_t steps = 6000;
     const std::vector<double> y = RunTf(c, Input, steps);
     std::vector<Tustin> ref;
@@ -167,7 +169,7 @@ TEST_F(Tfdn10Test, ASineSettlesAtTheResponseAtThePrewarpedFrequency) {
     const double h = c.h;
     // Periods of 500 and 2000 steps, in the pass band of every cascade.
     for (double w : {2.0 * PI / (500 * h), 2.0 * PI / (2000 * h)}) {
-      BLOCKS_SETUP(h);
+      BENCH_SETUP({.delt = h});
       const int32_t steps = 30000;
       const std::vector<double> y = RunTf(c, [w](double t) { return std::cos(w * t); }, steps);
       Cplx got = 0.0;
@@ -190,7 +192,7 @@ TEST_F(Tfdn10Test, StepResponseOfALagAndTheInputModes) {
   double worst[2] = {};
   for (int i = 0; i < 2; ++i) {
     const double h = i == 0 ? 1.0E-4 : 0.5E-4;
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     const int32_t steps = static_cast<int32_t>(std::lround(0.05 / h));
     const std::vector<double> y = RunTf(lag, [](double) { return 1.0; }, steps);
     for (int32_t k = 0; k < steps; ++k)
@@ -203,15 +205,15 @@ TEST_F(Tfdn10Test, StepResponseOfALagAndTheInputModes) {
   // Input of the present step alone: (1 - rho^(k + 1)) with the trapezoidal
   // rule's rho = (1 - h/2T)/(1 + h/2T); no input: the free response from x0.
   const double h = 1.0E-4, rho = (1.0 - h / (2.0 * t)) / (1.0 + h / (2.0 * t));
-  BLOCKS_SETUP(h);
+  BENCH_SETUP({.delt = h});
   const std::vector<double> y0 = RunTf(lag, [](double) { return 1.0; }, 200, 0);
   for (int32_t k = 0; k < 200; ++k)
     EXPECT_NEAR(y0[static_cast<std::size_t>(k)], 1.0 - std::pow(rho, k + 1), 1e-13) << k;
   for (double x0 : {0.0, 2.0}) {
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     const std::vector<double> init{x0};
     for (int32_t k = 0; k < 200; ++k)
-      BLOCKS_STEP([&] {
+      BENCH_STEP([&] {
         Poly num{0.5, 0.25}, den{1.0, t};  // D = 25
         double y = 0.0;
         TFDN10(1, num, den, init, 2, k == 0 ? 1 : 0, 3.0, y);
@@ -221,13 +223,13 @@ TEST_F(Tfdn10Test, StepResponseOfALagAndTheInputModes) {
 }
 
 TEST_F(Tfdn10Test, DesignNormalisesTheCallersArraysAndKeepsTheStates) {
-  BLOCKS_SETUP(1.0E-3);
+  BENCH_SETUP({.delt = 1.0E-3});
   // H = (2 + 4s)/(4 + 8s): left as (0.25, 0.5) over (1, 0.5) in descending
   // powers; D = 0.5 in its slot, the last but one.
   std::vector<double> y;
   Poly num{2.0, 4.0}, den{4.0, 8.0};
   const std::vector<double> x0{0.0};
-  BLOCKS_STEP([&] {
+  BENCH_STEP([&] {
     double out = 0.0;
     TFDN10(1, num, den, x0, 1, 1, 1.0, out);
   });
@@ -238,10 +240,10 @@ TEST_F(Tfdn10Test, DesignNormalisesTheCallersArraysAndKeepsTheStates) {
   // lag; a design in the middle of the run keeps the states, and the output
   // is that of the uninterrupted block.
   auto run = [&](int32_t redesign_at) {
-    BLOCKS_SETUP(1.0E-3);
+    BENCH_SETUP({.delt = 1.0E-3});
     std::vector<double> out;
     for (int32_t k = 0; k < 300; ++k)
-      BLOCKS_STEP([&] {
+      BENCH_STEP([&] {
         Poly n{0.0, 1.0}, d{1.0, 1.0};
         double v = 0.0;
         TFDN10(1, n, d, x0, 1, (k == 0 || k == redesign_at) ? 1 : 0, std::sin(0.01 * k), v);
@@ -252,8 +254,8 @@ TEST_F(Tfdn10Test, DesignNormalisesTheCallersArraysAndKeepsTheStates) {
   };
   EXPECT_EQ(run(-1), run(150));
   // A block never designed runs on zero matrices: its output is 0.
-  BLOCKS_SETUP(1.0E-3);
-  BLOCKS_STEP([&] {
+  BENCH_SETUP({.delt = 1.0E-3});
+  BENCH_STEP([&] {
     Poly n{1.0, 1.0}, d{1.0, 1.0};
     double v = 7.0;
     TFDN10(1, n, d, x0, 1, 0, 5.0, v);
@@ -265,11 +267,11 @@ TEST_F(Tfdn10Test, VariantAtANormalisedFrequency) {
   // 1/(1 + s) at W = 100 is 1/(1 + s/100), the same block as TFDN10 on it.
   const double h = 1.0E-4;
   auto run = [&](const std::function<double(int32_t)>& w) {
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     std::vector<double> out;
     const std::vector<double> x0{0.0};
     for (int32_t k = 0; k < 400; ++k)
-      BLOCKS_STEP([&] {
+      BENCH_STEP([&] {
         const std::vector<double> num{1.0, 0.0}, den{1.0, 1.0};
         double y = 0.0;
         TFDN10_VAR(1, num, den, x0, 1, w(k), std::sin(300.0 * TIME), y);
@@ -279,7 +281,7 @@ TEST_F(Tfdn10Test, VariantAtANormalisedFrequency) {
       });
     return out;
   };
-  BLOCKS_SETUP(h);
+  BENCH_SETUP({.delt = h});
   const std::vector<double> want = RunTf({{{{1.0, 0.0}, {1.0, 0.01}}}}, [](double t) { return std::sin(300.0 * t); }, 400);
   EXPECT_EQ(run([](int32_t) { return 100.0; }), want);
   // A move of 1e-7 is no change: the stored scale and coefficients stay and
@@ -293,12 +295,12 @@ TEST_F(Tfdn10Test, VariantAtANormalisedFrequency) {
   EXPECT_NE(moved[300], want[300]);
   // A start from a snapshot designs again on its first step and goes on.
   auto restarted = [&](int32_t at) {
-    BLOCKS_SETUP(h);
+    BENCH_SETUP({.delt = h});
     std::vector<double> out;
     const std::vector<double> x0{0.0};
     for (int32_t k = 0; k < 400; ++k) {
-      if (k == at) BLOCKS_RESTART();
-      BLOCKS_STEP([&] {
+      if (k == at) BENCH_RESTART();
+      BENCH_STEP([&] {
         const std::vector<double> num{2.0, 1.0}, den{1.0, 3.0};
         double y = 0.0;
         TFDN10_VAR(1, num, den, x0, 1, 50.0, std::sin(300.0 * TIME), y);
@@ -309,9 +311,9 @@ TEST_F(Tfdn10Test, VariantAtANormalisedFrequency) {
   };
   EXPECT_EQ(restarted(-1), restarted(170));
   // 56 STOR slots and the transfer function's STORF slots on every path.
-  BLOCKS_SETUP(h);
+  BENCH_SETUP({.delt = h});
   for (int32_t k = 0; k < 3; ++k)
-    BLOCKS_STEP([&] {
+    BENCH_STEP([&] {
       const std::vector<double> num(11, 1.0), den(11, 1.0), x0(10, 0.0);
       double y = 0.0;
       TFDN10_VAR(10, num, den, x0, 1, k == 1 ? 3.0 : 1.0, 1.0, y);
@@ -351,7 +353,7 @@ TEST_F(Tfdn10Test, RecordsThatEndTheRun) {
       {"leading coefficient not a number", 1, 1, std::nan(""), &ill},
   };
   for (const Case& c : cases) {
-    BLOCKS_SETUP(1.0E-3);
+    BENCH_SETUP({.delt = 1.0E-3});
     SETCOMPID(7, 2);
     ClearConsole();
     std::vector<double> num(12, 1.0), den(12, 1.0), x0(12, 0.0);
@@ -364,7 +366,7 @@ TEST_F(Tfdn10Test, RecordsThatEndTheRun) {
     EXPECT_EQ(ConsoleLines(), want) << c.what;
   }
   // A leading coefficient of 1e-20 is taken.
-  BLOCKS_SETUP(1.0E-3);
+  BENCH_SETUP({.delt = 1.0E-3});
   std::vector<double> num{1.0, 0.0}, den{1.0, 1.0E-20}, x0{0.0};
   double y = 0.0;
   EXPECT_EQ(ExitStatus([&] { TFDN10(1, num, den, x0, 1, 1, 1.0, y); }), -1);
