@@ -116,7 +116,8 @@ TEST_F(AllocTest, ExtentsFollowTheirWorkingDimensions) {
       {"TLIW09", {5}},            {"TLRW22", {55, 55}},      {"TLRW49", {43, 43, 41}},
       {"TLIW11", {43, 41}},       {"TLRW46", {55, 57, 53}},  {"TLRW42", {55, 53}},
       {"TLCW15", {55, 56}},       {"TLCW14", {55, 57, 56, 53}}, {"TLRW29", {55, 57}},
-      {"TLRW30", {55}},           {"SPLOWER", {19, 2}},      {"SPUPPER", {19, 2}},
+      {"TLRW30", {55}},           {"MFPOLEXP", {56, 53}},    {"MFRESPF", {55, 55, 56, 53}},
+      {"SPLOWER", {19, 2}},      {"SPUPPER", {19, 2}},
       {"SPDIAG", {1, 2}},         {"TRIROW", {1}},           {"FILLROW", {1}}};
   const auto arrays = EngineArrays();
   for (const auto& [name, shape] : shapes) {
