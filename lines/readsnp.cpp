@@ -4,6 +4,7 @@
 #include "casefiles/snapshot.h"
 #include "lines/lines.h"
 #include "storage/alloc.h"
+#include "storage/arrays_tl.h"
 
 namespace kavro {
 
@@ -13,6 +14,9 @@ void READSNP() {
   CLEARARRAYS();
   RDPARM();
   READSNP_BLOCKS();
+  // The table of all lines holds one row for every line of the three
+  // families; its count is not written apart.
+  NTLTERM = NTLINE + NTLPHASE + NTLMFDTD;
 }
 
 }  // namespace kavro

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "casefiles/casefiles.h"
+#include "casefiles/snapshot.h"
+#include "network/solver.h"
 #include "transformers/transformers.h"
 #include "lines/lines.h"
 #include "storage/dims.h"
@@ -132,6 +134,59 @@ inline LineCase HeaderCase(int32_t n, const std::string& file, const std::string
   c.global_lines = LINE_HEADER(n, file);
   c.files = {{file, model}};
   return c;
+}
+
+// The case read (run 1 from the case files) is run to step `last`, a
+// snapshot taken after step `at`; then a new program starts from the
+// snapshot as a run does (every subsystem refactored, the line tables
+// checked) and goes on to `last`. Returned: the node voltages of n nodes of
+// both subsystems and both ends' currents of line row 1 after each step
+// from at + 1 on, of the uninterrupted run and of the restart. The failures
+// of a snapshot show in the console.
+struct SnapshotRuns {
+  std::vector<double> uninterrupted, restarted;
+};
+inline void SampleTwoEnds(std::vector<double>& out, int32_t n) {
+  for (int32_t s = 1; s <= 2; ++s)
+    for (int32_t j = 1; j <= n; ++j) {
+      out.push_back(VNODE(j, s));
+      out.push_back(RUNRW02(j, s, 1));
+    }
+}
+inline SnapshotRuns RUN_WITH_SNAPSHOT(int32_t n, int32_t at, int32_t last) {
+  SnapshotRuns r;
+  NET_STARTRUN(last + 1);
+  for (int32_t k = 0; k <= last; ++k) {
+    NET_STEP();
+    if (k > at) SampleTwoEnds(r.uninterrupted, n);
+    if (k != at) continue;
+    SNAPNAME = "lines.snp";
+    SNAPREPEAT = LFALSE;
+    RUNIV08 = LFALSE;
+    RUNIV06 = 0;
+    // Within the step, as the time-step loop writes it.
+    --NSTEP;
+    if (ExitStatus(WRITESNP) != -1) return r;
+    ++NSTEP;
+  }
+  ENGINE_RESET();
+  STARTSRC = "SNAP";
+  STARTFILE = "lines.snp";
+  NRUN = 1;
+  MAPUNIT = UNIT_STACK_BASE;
+  if (ExitStatus(READSNP) != -1) return r;
+  NSTEP = SNAP_IIISNP + 1;
+  NSTEPS = NSTEPFIN = last + 1;
+  FIRSTSTEP = LFALSE;
+  RUNSTEP1 = LTRUE;
+  for (int32_t s = 1; s <= NSS; ++s) SUBSYSTEM_RUNSTART(s);
+  ExitStatus([&] {
+    while (NSTEP <= last) {
+      NET_STEP();
+      SampleTwoEnds(r.restarted, n);
+    }
+  });
+  return r;
 }
 
 // True when the console holds the lines, one after the other.

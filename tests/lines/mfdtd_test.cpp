@@ -250,5 +250,17 @@ TEST_F(MfdtdTest, TheEndCurrentOfAResistiveEndIsMinusItsLoadCurrent) {
   EXPECT_GT(VNODE(1, 2), 1.0);
 }
 
+TEST_F(MfdtdTest, ARunContinuesFromASnapshotAsIfUninterrupted) {
+  // The lossy line with two poles, a snapshot while its currents still
+  // ring: the restart goes on as the uninterrupted run.
+  LineCase c = MfdtdCase(Lossy({{-2000.0, 0.0}, {-50000.0, 0.0}}, {0.5, 20.0}),
+                         " 0 1 RE 10.0 " + Num(E) + "\n", " 1 0 R 5.0\n");
+  c.parameters = " REMOVE_CHATTER = NO\n";
+  ASSERT_TRUE(Read(c));
+  const SnapshotRuns r = RUN_WITH_SNAPSHOT(1, 333, 1000);
+  ASSERT_EQ(r.restarted.size(), r.uninterrupted.size()) << Console();
+  ExpectSameRun(r.restarted, r.uninterrupted, 1e-12);
+}
+
 }  // namespace
 }  // namespace kavro::test

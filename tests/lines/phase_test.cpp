@@ -235,5 +235,31 @@ TEST_F(PhaseTest, TheEndCurrentOfAResistiveEndIsMinusItsLoadCurrent) {
   EXPECT_GT(VNODE(1, 2), 1.0);
 }
 
+TEST_F(PhaseTest, ARunContinuesFromASnapshotAsIfUninterrupted) {
+  // A snapshot after step 57 of the two-mode line (groups of 10 and 13.4
+  // steps, the rings part full) and of the line with slow poles (10.4
+  // steps): the restart gives the voltages and end currents of the
+  // uninterrupted run. Without the chatter removal's half step, which the
+  // refactoring of a restart's first step would ask for.
+  struct Case {
+    const char* what;
+    LineCase c;
+    int32_t n;
+  };
+  LineCase two = PhaseCase(TwoModes(10.0 * DT, 13.4 * DT), " 0 1 RE 100.0 " + Num(E) + "\n 2 0 R 100.0\n",
+                           " 1 0 R 1000.0\n 2 0 R 50.0\n");
+  LineCase slow = PhaseCase(SlowPoles(10.4 * DT), " 0 1 RE 300.0 " + Num(E) + "\n", " 1 0 R 1000.0\n");
+  for (LineCase* c : {&two, &slow}) c->parameters = " REMOVE_CHATTER = NO\n";
+  const Case cases[] = {{"two modes", two, 2}, {"slow poles", slow, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ENGINE_RESET();
+    ASSERT_TRUE(Read(c.c));
+    const SnapshotRuns r = RUN_WITH_SNAPSHOT(c.n, 57, 200);
+    ASSERT_EQ(r.restarted.size(), r.uninterrupted.size()) << Console();
+    ExpectSameRun(r.restarted, r.uninterrupted, 1e-12);
+  }
+}
+
 }  // namespace
 }  // namespace kavro::test
