@@ -35,7 +35,7 @@ TEST_F(AllocTest, GroupsHoldTheirNumberOfArrays) {
   std::map<AllocGroup, int> count;
   for (const auto& [name, info] : EngineArrays()) ++count[info.group];
   const std::map<AllocGroup, int> expected = {
-      {AllocGroup::COMPS, 184}, {AllocGroup::NETMAT, 9}, {AllocGroup::BRCH1, 18},
+      {AllocGroup::COMPS, 186}, {AllocGroup::NETMAT, 9}, {AllocGroup::BRCH1, 18},
       {AllocGroup::CHAT, 4},    {AllocGroup::BRCH2, 9},  {AllocGroup::VSOL, 2},
       {AllocGroup::WDGS, 25},   {AllocGroup::PERSS, 43}, {AllocGroup::MAPSTO, 11},
       {AllocGroup::STORX, 21},  {AllocGroup::BRCH3, 16}, {AllocGroup::TXRX, 2},
@@ -60,7 +60,7 @@ TEST_F(AllocTest, EmptyDimensionsGiveFloorExtents) {
       {"HARMVAL1", {10000}}, {"HARMVAL2", {10000}}, {"HARMVAL3", {10000}},
       {"HARMVAL4", {10000}}, {"HARMVAL5", {10000}}};
   const auto arrays = EngineArrays();
-  EXPECT_EQ(arrays.size(), 350u);
+  EXPECT_EQ(arrays.size(), 352u);
   for (const auto& [name, info] : arrays) {
     EXPECT_TRUE(info.allocated) << name;
     const auto f = fixed.find(name);
@@ -161,8 +161,8 @@ TEST_F(AllocTest, AFailureLeavesWhatARunEndCanRelease) {
   const struct {
     int k;
     const char* first_missing;
-  } cases[] = {{1, "GINJ"},     {14, "STOR"},     {33, "TLXW06"}, {184, "MXINV"},
-               {185, "SPINFO3"}, {212, "CHATND2"}, {350, "TRFRW14"}};
+  } cases[] = {{1, "GINJ"},     {14, "STOR"},     {33, "TLXW06"}, {186, "MXINV"},
+               {187, "SPINFO3"}, {214, "CHATND2"}, {352, "TRFRW14"}};
   for (const auto& c : cases) {
     ENGINE_RESET();
     EmptyDimensions();
@@ -175,7 +175,7 @@ TEST_F(AllocTest, AFailureLeavesWhatARunEndCanRelease) {
     EXPECT_EQ(CountAllocated(), 0) << c.k;
     // A later allocation starts afresh.
     EXPECT_EQ(AllocAll(), 0) << c.k;
-    EXPECT_EQ(CountAllocated(), 350) << c.k;
+    EXPECT_EQ(CountAllocated(), 352) << c.k;
   }
 }
 

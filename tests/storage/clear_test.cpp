@@ -115,7 +115,7 @@ class ClearTest : public EngineTest {
 };
 
 TEST_F(ClearTest, EveryArrayHasOneClearingRule) {
-  EXPECT_EQ(kZeroed.size(), 149u);
+  EXPECT_EQ(kZeroed.size(), 151u);
   EXPECT_EQ(kDefaulted.size(), 7u);
   EXPECT_EQ(kKept.size(), 193u);
   for (const auto& [name, info] : EngineArrays()) {
