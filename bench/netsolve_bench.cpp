@@ -23,43 +23,18 @@ namespace kavro::bench {
 namespace {
 
 using test::NET_BRANCH;
-using test::NET_SETUP;
 using test::NET_STEP;
-
-// Grid sides for the node counts.
-struct Mesh {
-  int32_t nx, ny;
-};
-Mesh MeshOf(int32_t n) {
-  switch (n) {
-    case 100: return {10, 10};
-    case 1000: return {40, 25};
-    default: return {60, 50};
-  }
-}
 
 enum class Switch { NONE, END, START };
 
 int32_t g_switch_branch = 0;
-int32_t g_sources[3] = {};
+test::BenchMesh g_mesh;
 
-// A grid of R-L branches (0.05 ohm, 0.5 mH) with a capacitance of 2 uF and
-// every seventh node a 50 ohm load to ground, fed by three 50 Hz sources
-// behind 1 ohm at the first row; optionally a switch (0.01 ohm / 1 Mohm)
+// The benchmarks' mesh of n nodes; optionally a switch (0.01 ohm / 1 Mohm)
 // between the last two or the first two nodes.
 void BuildMesh(int32_t n, Switch sw, bool per_subsystem) {
   ENGINE_RESET();
-  const Mesh m = MeshOf(n);
-  test::NetDims d;
-  d.nodes = n;
-  d.branches = 4 * n + 8;
-  d.per_subsystem = per_subsystem;
-  d.sparsity = n * (m.nx + 2) + 1;
-  NET_SETUP(d);
-  test::NET_MESH(1, m.nx, m.ny);
-  for (int32_t k = 0; k < 3; ++k)
-    g_sources[k] = NET_BRANCH(1, {.from = 0, .to = k * (m.nx / 3) + 1, .R = 1.0, .E = 0.0,
-                                   .source = true});
+  g_mesh = test::NET_BENCH_MESH(n, per_subsystem);
   g_switch_branch = 0;
   if (sw == Switch::END) g_switch_branch = NET_BRANCH(1, {.from = n - 1, .to = n, .sw = true});
   if (sw == Switch::START) g_switch_branch = NET_BRANCH(1, {.from = 1, .to = 2, .sw = true});
@@ -68,9 +43,7 @@ void BuildMesh(int32_t n, Switch sw, bool per_subsystem) {
 // The models of a step: the sources' voltages, the switch set up on the
 // first step and toggled every 20 steps.
 void Models() {
-  const double w = 2.0 * M_PI * 50.0;
-  for (int32_t k = 0; k < 3; ++k)
-    EBR(g_sources[k], 1) = 1000.0 * std::sin(w * TIME + k * 2.0 * M_PI / 3.0);
+  test::NET_BENCH_SOURCES(g_mesh);
   if (g_switch_branch == 0) return;
   if (LTEST(FIRSTSTEP)) SWBR_SETUP(1, g_switch_branch, 0.01, 1.0E6, 0.0, 0.0, "BENCH");
   if (NSTEP % 20 == 10) {

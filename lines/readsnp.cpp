@@ -14,8 +14,9 @@ void READSNP() {
   CLEARARRAYS();
   RDPARM();
   READSNP_BLOCKS();
-  // The table of all lines holds one row for every line of the three
-  // families; its count is not written apart.
+  // Every line of the three families has its row in the table of all
+  // lines; the file carries the rows but not their count, which the
+  // clearing has set to 0.
   NTLTERM = NTLINE + NTLPHASE + NTLMFDTD;
 }
 

@@ -1,6 +1,9 @@
 // Rotating machines: the three-phase synchronous machine, coupled to the
 // network through three branches of one subsystem (terminal to ground, one
-// per phase), with its parameter conversion and its set-up from a load flow.
+// per phase), with its parameter conversion and its set-up from a load flow,
+// declared here; its node-coupled form, the five-state d/q machine, the
+// induction machine, the phase-to-frame transforms, the saturation curves and
+// the per-axis routines in the headers included here.
 //
 // Per-unit system: base voltage Vb the rated phase-to-neutral RMS voltage
 // (kV), base current Ib the rated RMS phase current (kA), base impedance
@@ -12,6 +15,11 @@
 #include <array>
 #include <cstdint>
 
+#include "machines/induction.h"
+#include "machines/axis.h"
+#include "machines/park.h"
+#include "machines/pm_machine.h"
+#include "machines/satcurves.h"
 #include "machines/syncm_slots.h"
 
 namespace kavro {
@@ -119,9 +127,8 @@ void EMF_ANGLE_DT(double P, double Q, double V, double thv, double scale, double
                   double& delta);
 
 // ---- time step ----
-struct SyncMachineArgs {
-  int32_t SS = 1;
-  int32_t BrA = 0, BrB = 0, BrC = 0;
+// The step's controls, common to the branch- and the node-coupled machine.
+struct SyncmControls {
   double Pref = 0.0;       // power reference of the start-up controls, MW
   int32_t AngCtl = 0;      // 1: the start-up source angle follows Pref
   int32_t Release = 0;     // 1: hand over from the start-up source to the machine
@@ -138,6 +145,10 @@ struct SyncMachineArgs {
   double Ef = 1.0;         // field voltage, p.u.
   int32_t MultOn = 0;      // 1: the rotor equations are multiplied by Mult
   double Mult = 1.0;
+};
+struct SyncMachineArgs : SyncmControls {
+  int32_t SS = 1;
+  int32_t BrA = 0, BrB = 0, BrC = 0;
 };
 struct SyncMachineResults {
   double Ef0 = 0.0;        // field voltage that sustains the field current
@@ -161,3 +172,6 @@ struct SyncMachineResults {
 void SYNC_MACHINE(const SyncMachineArgs& a, SyncMachineResults& r);
 
 }  // namespace kavro
+
+// The node-coupled form, on the controls above.
+#include "machines/syncm_nodal.h"

@@ -3,6 +3,7 @@
 // equations in the rotor frame. Internal to machines/.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -52,5 +53,44 @@ void SYNCM_ROWTAN(SyncmBlock b, double va, double vb, double vc, double& alpha, 
 
 // The steady state at the terminal conditions from the curve in the block.
 SyncmSteady SYNCM_INITTM(SyncmBlock b, double V, double thv, double P, double Q);
+
+// The saturation curve as the step uses it: k points of magnetizing current
+// and flux scaled to the circuit of magnetizing reactance Xmd, and the slope
+// of each segment. A curve of fewer than two points, or whose currents do not
+// rise, ends the run under "SYNC_MACHINE".
+struct SyncmCurve {
+  int32_t k = 0;
+  double cur[syncm::MAXSAT] = {}, psi[syncm::MAXSAT] = {}, slope[syncm::MAXSAT] = {};
+};
+SyncmCurve SYNCM_CURVE(const std::array<double, syncm::MAXSAT>& I,
+                       const std::array<double, syncm::MAXSAT>& V, double Xmd);
+
+// ---- the step of both forms ----
+// The first-step constants that follow the bases.
+void SYNCM_FIRST_CONSTANTS(SyncmBlock b);
+// What the coupling gives the step: the start-up source's magnitude (kV) and
+// angle at time zero, the terminal voltages (kV) and the field voltage the
+// rotor equations take after the release step.
+struct SyncmCoupling {
+  double E0, th0;
+  double v[3];
+  double Ef;
+};
+// What the step gives the coupling: the conductance of each phase (S), its
+// history current into the terminal (kA), the previous source voltage times
+// the change of the source conductance, and whether the conductance changed.
+struct SyncmInjection {
+  double G = 0.0;
+  double H[3] = {0.0, 0.0, 0.0};
+  double dsrc[3] = {0.0, 0.0, 0.0};
+  bool changed = false;
+};
+// Steps 3 to 16 of the machine; `changed` when the conductances were built
+// anew before it (the first step).
+void SYNCM_STEP(SyncmBlock b, const SyncmControls& a, const SyncmCoupling& in, bool first,
+                bool changed, SyncMachineResults& r, SyncmInjection& out);
+// The block slots `slots` (six) as the monitored results; a slot outside the
+// block ends the run.
+void SYNCM_MONITORS(SyncmBlock b, const int32_t* slots, SyncMachineResults& r);
 
 }  // namespace kavro

@@ -32,20 +32,16 @@ constexpr double PI = 3.141592653589793;
 double comp_r() { return 0.001015 - 0.08485 * DELT; }
 double comp_x() { return 5.103 * DELT - 3.98152E-4; }
 
-// The saturation curve as the step uses it: k points of magnetizing current
-// and flux scaled to the circuit, and the slope of each segment.
-struct Curve {
-  int32_t k = 0;
-  double cur[MAXSAT] = {}, psi[MAXSAT] = {}, slope[MAXSAT] = {};
-};
+}  // namespace
 
-Curve scaled_curve(const SyncmInitArgs& a, double Xmd) {
-  Curve c;
-  while (c.k < MAXSAT && a.SatI[static_cast<size_t>(c.k)] >= -0.001) ++c.k;
+SyncmCurve SYNCM_CURVE(const std::array<double, MAXSAT>& SatI,
+                       const std::array<double, MAXSAT>& SatV, double Xmd) {
+  SyncmCurve c;
+  while (c.k < MAXSAT && SatI[static_cast<size_t>(c.k)] >= -0.001) ++c.k;
   double I[MAXSAT], V[MAXSAT];
   for (int32_t i = 0; i < c.k; ++i) {
-    I[i] = a.SatI[static_cast<size_t>(i)];
-    V[i] = a.SatV[static_cast<size_t>(i)];
+    I[i] = SatI[static_cast<size_t>(i)];
+    V[i] = SatV[static_cast<size_t>(i)];
   }
   bool rising = c.k >= 2;
   for (int32_t i = 1; rising && i < c.k; ++i) rising = I[i] > I[i - 1];
@@ -53,7 +49,7 @@ Curve scaled_curve(const SyncmInitArgs& a, double Xmd) {
   // infinite or undefined slope and, from there, NaN in the network.
   if (!rising) refuse("Saturation curve needs two points with rising currents");
   if (std::fabs(V[0] - 1.0) <= 0.001) {
-    const double f = a.SatV[1] / a.SatI[1];
+    const double f = SatV[1] / SatI[1];
     for (int32_t i = 0; i < c.k; ++i) V[i] = f * V[i] * I[i];
   }
   const double s = SQRT2 * V[1] / (Xmd * I[1]);
@@ -71,7 +67,6 @@ Curve scaled_curve(const SyncmInitArgs& a, double Xmd) {
   return c;
 }
 
-}  // namespace
 
 void SYNCM_CHECK(int32_t RaIsGiven, int32_t RecipFlag, int32_t NQ, double w, double TaOrRa,
                  double Xp, double AGFC, double Xd, double Xd11, double Xd1, double V11, double Xq,
@@ -117,7 +112,7 @@ void SYNCM_INIT(const SyncmInitArgs& a) {
     }
     if (a.NQ != 2) qc[3] = qc[4] = qc[5] = 1.0E6;
   }
-  const Curve c = scaled_curve(a, dc[0]);
+  const SyncmCurve c = SYNCM_CURVE(a.SatI, a.SatV, dc[0]);
 
   // The initial state and the start-up source.
   SyncmSteady st;

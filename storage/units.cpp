@@ -224,6 +224,17 @@ void UNIT_BACK(int unit) {
   if (it != unit_table().end() && it->second.have_last) it->second.pushed = true;
 }
 
+int UNIT_REWIND(int unit) {
+  auto it = unit_table().find(unit);
+  if (it == unit_table().end() || it->second.writing) return IO_ERROR;
+  Unit& u = it->second;
+  std::rewind(u.file.get());
+  u.have_last = false;
+  u.pushed = false;
+  u.last.clear();
+  return IO_OK;
+}
+
 int UNIT_WRITE_TEXT(int unit, std::string_view text) {
   if (unit == CONSOLE_UNIT) {
     CONSOLE_TEXT(text);

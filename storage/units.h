@@ -78,6 +78,9 @@ std::string UNIT_PATH(int unit);
 int UNIT_READ(int unit, std::string& record);
 // Steps back over the record just read: the next UNIT_READ returns it again.
 void UNIT_BACK(int unit);
+// Puts an input unit back at its first record, the pushback forgotten.
+// IO_OK, or IO_ERROR when the unit is not open for reading.
+int UNIT_REWIND(int unit);
 // Writes one record. Returns 0 on success, non-zero on a write error or a
 // unit not open for writing. Unit 6 is the console.
 int UNIT_WRITE(int unit, std::string_view record);

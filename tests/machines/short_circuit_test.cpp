@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "cycle_fit.h"
+#include "support/cycle_fit.h"
 #include "machine_test.h"
 
 namespace kavro::test {

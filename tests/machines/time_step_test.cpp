@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "cycle_fit.h"
+#include "support/cycle_fit.h"
 #include "machine_test.h"
 
 namespace kavro::test {
@@ -137,39 +137,6 @@ struct Amplitudes {
   CycleFitter fit;
 };
 
-// y = A - B exp(-t/T) through the points for a given T, least squares;
-// returns (A, B, residual).
-std::array<double, 3> Approach(const std::vector<std::pair<double, double>>& p, double T) {
-  double s1 = 0, se = 0, see = 0, sy = 0, sey = 0;
-  for (const auto& [t, y] : p) {
-    const double e = std::exp(-t / T);
-    s1 += 1;
-    se += e;
-    see += e * e;
-    sy += y;
-    sey += e * y;
-  }
-  const double det = s1 * see - se * se;
-  const double A = (sy * see - se * sey) / det;
-  const double mB = (s1 * sey - se * sy) / det;
-  double r = 0;
-  for (const auto& [t, y] : p) r += std::pow(y - A - mB * std::exp(-t / T), 2);
-  return {A, -mB, r};
-}
-// The time constant of the best approach, by golden-section search.
-double ApproachTime(const std::vector<std::pair<double, double>>& p, double lo, double hi) {
-  const double g = 0.6180339887498949;
-  double a = lo, b = hi;
-  for (int i = 0; i < 100; ++i) {
-    const double c = b - g * (b - a), d = a + g * (b - a);
-    if (Approach(p, c)[2] < Approach(p, d)[2])
-      b = d;
-    else
-      a = c;
-  }
-  return 0.5 * (a + b);
-}
-
 TEST_F(TimeStepTest, OpenCircuitVoltageAndFieldStep) {
   // Released on the first step at 1.0 p.u. with Ef 1.0, the field voltage
   // stepped to 1.1 at 2 s.
@@ -206,12 +173,12 @@ TEST_F(TimeStepTest, OpenCircuitVoltageAndFieldStep) {
   }
   // The field step moves the voltage by 10 % with the open-circuit
   // transient time constant (both approaches share it).
-  const double T = ApproachTime(post, 1.0, 20.0);
+  const double T = BestExpOffsetFit(post, 1.0, 20.0).T;
   EXPECT_NEAR(T, TD1O, 0.02 * TD1O);
-  const double A1 = Approach(post, T)[0];
+  const double A1 = ExpOffsetFit(post, T).a;
   std::vector<std::pair<double, double>> shifted;
   for (const auto& [t, y] : pre) shifted.emplace_back(t - t0, y);
-  const double A0 = Approach(shifted, T)[0];
+  const double A0 = ExpOffsetFit(shifted, T).a;
   EXPECT_NEAR(A1 / A0, 1.1, 0.001);
 }
 

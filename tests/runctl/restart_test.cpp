@@ -19,6 +19,7 @@
 #include "support/console_text.h"
 #include "support/engine_test.h"
 #include "support/host_session.h"
+#include "support/restart_dialog.h"
 #include "support/snapshot_case.h"
 
 namespace kavro::test {
@@ -42,20 +43,10 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-int32_t StepOf(const std::string& record) {
-  double t = 0.0;
-  PARSE_REAL(std::string_view(record).substr(0, 24), t);
-  return static_cast<int32_t>(std::lround(t / SNAPCASE_DT));
-}
-
 // The records of an output file after its title, from the step after
-// `after` on (one record a line, the time first).
+// `after` on.
 std::vector<std::string> RecordsAfter(const std::string& file, int32_t after) {
-  std::vector<std::string> out;
-  const std::vector<std::string> lines = Lines(ReadFile(file));
-  for (std::size_t i = 1; i < lines.size(); ++i)
-    if (StepOf(lines[i]) > after) out.push_back(lines[i]);
-  return out;
+  return OUTPUT_RECORDS_AFTER(file, after, SNAPCASE_DT);
 }
 
 // Two snapshots are the same but for the working column of DIMENSIONS:.
@@ -79,32 +70,13 @@ void ExpectSameSnapshot(const std::string& a, const std::string& b) {
 
 class RestartTest : public EngineTest {
  public:
-  int Engine(const std::string& answers) {
-    KEYBOARD_SCRIPT(answers);
-    return ExitStatus([] { ENGINE_MAIN(false, false); });
-  }
+  int Engine(const std::string& answers) { return RUN_ENGINE(answers); }
   // A new program: the engine as at its start, the case files in place.
   void NextProgram() {
     ENGINE_RESET();
     ClearConsole();
   }
 };
-
-// The dialogue's answers for a start from the case files: the snapshot
-// answers (302 to 304), the map file, one run, output files `out`, no plot.
-std::string DataStart(const std::string& snapshots, const std::string& out) {
-  return "0\n" + snapshots + "\ncase.map\n1\n1\n" + out + "\n0\n";
-}
-// For a start from a snapshot: its snapshots, no relabelling of time, the
-// runs, output files `out`, no plot, the snapshot and the time to run on.
-std::string SnapStart(const std::string& file, double duration, const std::string& snapshots,
-                      const std::string& out, int runs = 1) {
-  return "1\n" + snapshots + "\n0\n" + std::to_string(runs) + "\n1\n" + out + "\n0\n" + file +
-         "\n" + LIST_REAL(duration) + "\n";
-}
-std::string Timed(const char* mode, double time, const std::string& name) {
-  return std::string(mode) + "\n" + LIST_REAL(time) + "\n" + name;
-}
 
 // The first run of a row: the snapshot at T1 to restart from, the one at T2
 // and the output file, and the output step.

@@ -325,6 +325,30 @@ TEST_F(ListReadUnit, RereadsAPushedBackRecord) {
   UNIT_CLOSE(UNIT);
 }
 
+TEST_F(ListReadUnit, RewindStartsAgainFromTheFirstRecord) {
+  test::WriteFile(Dir() / "r.txt", "header\n1 2\n3\n");
+  ASSERT_EQ(UNIT_OPEN_READ(UNIT, "r.txt"), 0);
+  std::string line;
+  int32_t a = 0, b = 0;
+  ASSERT_EQ(UNIT_READ(UNIT, line), IO_OK);
+  ASSERT_EQ(READ_LIST(UNIT, {a, b}), IO_OK);
+  ASSERT_EQ(UNIT_READ(UNIT, line), IO_OK);
+  ASSERT_EQ(UNIT_READ(UNIT, line), IO_END);
+  // A pushed-back record is forgotten too, so the header comes first.
+  UNIT_BACK(UNIT);
+  EXPECT_EQ(UNIT_REWIND(UNIT), IO_OK);
+  ASSERT_EQ(UNIT_READ(UNIT, line), IO_OK);
+  EXPECT_EQ(line, "header");
+  a = b = 0;
+  EXPECT_EQ(READ_LIST(UNIT, {a, b}), IO_OK);
+  EXPECT_EQ(a + b, 3);
+  UNIT_CLOSE(UNIT);
+  EXPECT_EQ(UNIT_REWIND(UNIT), IO_ERROR);  // not open
+  ASSERT_EQ(UNIT_OPEN_WRITE(UNIT, "w.txt"), 0);
+  EXPECT_EQ(UNIT_REWIND(UNIT), IO_ERROR);  // open for writing
+  UNIT_CLOSE(UNIT);
+}
+
 // ---- free-format writing ----
 
 TEST(ListWrite, RecordLayout) {

@@ -45,7 +45,7 @@ std::string LINE_CASE_MAP(const LineCase& c) {
   for (int32_t n : c.nodes) m << " " << n;
   m << "\nSUBS:\n " << nss;
   for (std::size_t s = 1; s <= nss; ++s) m << " " << s;
-  m << "\n";
+  m << "\n" << c.sections;
   for (std::size_t s = 0; s < nss; ++s) {
     m << "MAP: " << page_name(s) << "\n " << s + 1 << " " << c.nodes[s];
     for (int32_t k = 1; k <= c.nodes[s]; ++k) m << " " << k;
@@ -56,7 +56,7 @@ std::string LINE_CASE_MAP(const LineCase& c) {
   return m.str();
 }
 
-void LINE_CASE_READ(const LineCase& c) {
+void LINE_CASE_FILES(const LineCase& c) {
   write_text("case.map", LINE_CASE_MAP(c));
   for (std::size_t s = 0; s < c.nodes.size(); ++s) {
     // Every node of the subsystem exists, a line's open end among them.
@@ -69,6 +69,10 @@ void LINE_CASE_READ(const LineCase& c) {
     write_text(page_name(s), page.str());
   }
   for (const auto& [name, text] : c.files) write_text(name, text);
+}
+
+void LINE_CASE_READ(const LineCase& c) {
+  LINE_CASE_FILES(c);
   STARTSRC = "DATA";
   STARTFILE = "case.map";
   NRUN = 1;

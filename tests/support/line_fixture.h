@@ -24,12 +24,16 @@ struct LineCase {
   std::string global_lines;  // the map file's GLOBAL_TLINES: lines (none when empty)
   std::string dimensions;    // further DIMENSIONS: lines
   std::string parameters;    // further PARAMETERS: lines
+  std::string sections;      // further map sections, before the MAP: lines
   bool per_subsystem = false;  // USE_SUBSYSDIM
   std::map<std::string, std::string> files;  // further files (constants files)
 };
 
 // The map file of the case.
 std::string LINE_CASE_MAP(const LineCase& c);
+// Writes the case's files (case.map, the pages, the further files) into the
+// current folder.
+void LINE_CASE_FILES(const LineCase& c);
 // Writes the case's files and reads them as run 1 of a start from the case
 // files (READDATA, which ends the engine on bad data).
 void LINE_CASE_READ(const LineCase& c);

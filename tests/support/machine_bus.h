@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "machines/machines.h"
 
@@ -55,6 +56,20 @@ double BUS_EMF(const MachineBus& m, int32_t k, double t);
 // (and the load currents) to their values one step before time zero, and
 // adds the branches.
 MachineBus MACHINE_BUS(const BusOptions& o);
+
+// The same network from case files, for runs through the engine main
+// program: case.map and its page page.dta written into the current folder,
+// the branches in the order MACHINE_BUS adds them, the terminal voltages
+// preset by VOLTAGES: and the load currents by the branches' initial
+// currents. The map has `channels` output channels and, after the time
+// step, an output every step and the finish time of o.steps, the
+// PARAMETERS: lines `parameters`. The case code takes the page's share of
+// the node map (MACHINE_PAGE_SHARE).
+MachineBus MACHINE_BUS_FILES(const BusOptions& o, int32_t channels,
+                             const std::string& parameters = "");
+// The page's share of the node map and of the branches, as the case code of
+// either part of a step takes it; the subsystem of the page.
+int32_t MACHINE_PAGE_SHARE(const MachineBus& m);
 
 // The network side of a step, before the machine: the bus EMFs for TIME, the
 // fault switches registered on the first step and closed at their step.

@@ -103,6 +103,29 @@ void NET_MESH(int32_t s, int32_t nx, int32_t ny) {
     }
 }
 
+BenchMesh NET_BENCH_MESH(int32_t n, bool per_subsystem) {
+  const int32_t nx = n == 100 ? 10 : (n == 1000 ? 40 : 60);
+  const int32_t ny = n / nx;
+  NetDims d;
+  d.nodes = n;
+  d.branches = 4 * n + 8;
+  d.per_subsystem = per_subsystem;
+  d.sparsity = n * (nx + 2) + 1;
+  NET_SETUP(d);
+  NET_MESH(1, nx, ny);
+  BenchMesh m;
+  for (int32_t k = 0; k < 3; ++k)
+    m.sources[k] =
+        NET_BRANCH(1, {.from = 0, .to = k * (nx / 3) + 1, .R = 1.0, .E = 0.0, .source = true});
+  return m;
+}
+
+void NET_BENCH_SOURCES(const BenchMesh& mesh) {
+  const double w = 2.0 * M_PI * 50.0;
+  for (int32_t k = 0; k < 3; ++k)
+    EBR(mesh.sources[k], 1) = 1000.0 * std::sin(w * TIME + k * 2.0 * M_PI / 3.0);
+}
+
 void NET_ARRESTER(int32_t s, int32_t b, int32_t P, int32_t h, const NetArrester& a) {
   const int32_t n = static_cast<int32_t>(a.g.size());
   for (int32_t g = 0; g < n; ++g) {

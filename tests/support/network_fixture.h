@@ -61,6 +61,18 @@ int32_t NET_BRANCH(int32_t s, const NetBranch& b);
 // seventh a 50 ohm load to ground.
 void NET_MESH(int32_t s, int32_t nx, int32_t ny);
 
+// The mesh of the benchmarks, n nodes in one subsystem (100: NET_MESH of
+// 10 by 10, 1000: 40 by 25, any other count 60 by 50; n must be the grid's
+// node count), fed at its first row by three sources behind 1 ohm, the
+// engine sized for it with room for 8 more branches (NET_SETUP). The
+// sources' branches are returned; NET_BENCH_SOURCES sets them for TIME to a
+// balanced 1000 V, 50 Hz set.
+struct BenchMesh {
+  int32_t sources[3] = {};
+};
+BenchMesh NET_BENCH_MESH(int32_t n, bool per_subsystem = false);
+void NET_BENCH_SOURCES(const BenchMesh& mesh);
+
 // An arrester on switch branch b of subsystem s, as a model registers one
 // before the first solution: its characteristic in STOR from position P
 // (the conductances and series voltages of its N segments, then the N + 1

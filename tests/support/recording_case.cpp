@@ -81,9 +81,23 @@ Pointers Pointers::Now() {
   return p;
 }
 
+Pointers Pointers::Between(const Pointers& earlier, const Pointers& later) {
+  Pointers d;
+  for (const PointerField& f : pointer_fields()) d.*f.field = later.*f.field - earlier.*f.field;
+  d.NBRCH1 = later.NBRCH1 - earlier.NBRCH1;
+  return d;
+}
+
 void Pointers::AddTo() const {
   for (const PointerField& f : pointer_fields()) *f.engine += this->*f.field;
   if (NSS >= 1) kavro::NBRCH(1) += NBRCH1;
+}
+
+Pointers Pointers::Since(const Pointers& before) const {
+  Pointers d;
+  for (const PointerField& f : pointer_fields()) d.*f.field = this->*f.field - before.*f.field;
+  d.NBRCH1 = NBRCH1 - before.NBRCH1;
+  return d;
 }
 
 std::string PointerText(const Pointers& p) {

@@ -29,8 +29,13 @@ struct Pointers {
   int32_t NBRCH1 = 0;  // NBRCH(1), 0 when there is no subsystem
 
   static Pointers Now();
+  // What was taken between two readings: `later` less `earlier`, field by
+  // field.
+  static Pointers Between(const Pointers& earlier, const Pointers& later);
   // The same amounts added to every field (NBRCH1 only with a subsystem).
   void AddTo() const;
+  // The amounts taken since `before`: each field less before's.
+  Pointers Since(const Pointers& before) const;
   bool operator==(const Pointers&) const = default;
 };
 std::string PointerText(const Pointers& p);
