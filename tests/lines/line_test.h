@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -225,11 +226,7 @@ inline std::string BergeronLine(int32_t n, int32_t s1, int32_t s2, double length
 }
 
 // A real in a record, with every digit.
-inline std::string Num(double v) {
-  char t[40];
-  std::snprintf(t, sizeof t, "%.17g", v);
-  return t;
-}
+inline std::string Num(double v) { return REAL_TEXT(v); }
 
 // A header block of n conductors from nodes 1.. of subsystem ss1 to nodes
 // 1.. of subsystem ss2 (or the node lists given), naming `file`.

@@ -5,13 +5,15 @@
 
 namespace kavro::test {
 
-namespace {
-
-std::string Real(double v) {
+std::string REAL_TEXT(double v) {
   char t[40];
   std::snprintf(t, sizeof t, "%.17g", v);
   return t;
 }
+
+namespace {
+
+std::string Real(double v) { return REAL_TEXT(v); }
 
 // A real and an imaginary part, a record each.
 void Pair(std::ostringstream& o, const Complex& c) {

@@ -13,6 +13,9 @@ namespace kavro::test {
 
 using Complex = std::complex<double>;
 
+// A real as a record holds it, with every digit.
+std::string REAL_TEXT(double v);
+
 // A phase-domain line of n conductors. Poles are given as the constants
 // file gives them, a in r/(s - a) (a stable pole has Re a < 0).
 struct PhaseModel {
