@@ -44,7 +44,7 @@ Text200 read_header(Line& c, Text200& input_text) {
   const std::string_view name = file.sub(1, 182);
   const std::size_t dot = name.find('.');
   c.msgname.assign(1, '\'').append(name.substr(0, dot)).push_back('\'');
-  c.block.name_line = "Line/Cable Name: " + c.msgname;
+  c.block.name_line.assign("Line/Cable Name: ").append(c.msgname);
   const Text200 keyword = TEXT_RECORD(c.block);
 
   if (!fits) {
