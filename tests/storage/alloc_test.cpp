@@ -35,7 +35,7 @@ TEST_F(AllocTest, GroupsHoldTheirNumberOfArrays) {
   std::map<AllocGroup, int> count;
   for (const auto& [name, info] : EngineArrays()) ++count[info.group];
   const std::map<AllocGroup, int> expected = {
-      {AllocGroup::COMPS, 184}, {AllocGroup::NETMAT, 9}, {AllocGroup::BRCH1, 18},
+      {AllocGroup::COMPS, 186}, {AllocGroup::NETMAT, 9}, {AllocGroup::BRCH1, 18},
       {AllocGroup::CHAT, 4},    {AllocGroup::BRCH2, 9},  {AllocGroup::VSOL, 2},
       {AllocGroup::WDGS, 25},   {AllocGroup::PERSS, 43}, {AllocGroup::MAPSTO, 11},
       {AllocGroup::STORX, 21},  {AllocGroup::BRCH3, 16}, {AllocGroup::TXRX, 2},
@@ -117,7 +117,8 @@ TEST_F(AllocTest, ExtentsFollowTheirWorkingDimensions) {
       {"TLIW09", {5}},            {"TLRW22", {55, 55}},      {"TLRW49", {43, 43, 41}},
       {"TLIW11", {43, 41}},       {"TLRW46", {55, 57, 53}},  {"TLRW42", {55, 53}},
       {"TLCW15", {55, 56}},       {"TLCW14", {55, 57, 56, 53}}, {"TLRW29", {55, 57}},
-      {"TLRW30", {55}},           {"SPLOWER", {19, 2}},      {"SPUPPER", {19, 2}},
+      {"TLRW30", {55}},           {"MFPOLEXP", {56, 53}},    {"MFRESPF", {55, 55, 56, 53}},
+      {"SPLOWER", {19, 2}},      {"SPUPPER", {19, 2}},
       {"SPDIAG", {1, 2}},         {"TRIROW", {1}},           {"FILLROW", {1}}};
   const auto arrays = EngineArrays();
   for (const auto& [name, shape] : shapes) {
@@ -161,9 +162,9 @@ TEST_F(AllocTest, AFailureLeavesWhatARunEndCanRelease) {
   const struct {
     int k;
     const char* first_missing;
-  } cases[] = {{1, "GINJ"},     {14, "STOR"},     {33, "TLXW06"}, {184, "MXINV"},
-               {185, "SPINFO3"}, {212, "CHATND2"}, {350, "TRFRW14"},
-               {352, "TRFRW17"}};
+  } cases[] = {{1, "GINJ"},     {14, "STOR"},     {33, "TLXW06"}, {186, "MXINV"},
+               {187, "SPINFO3"}, {214, "CHATND2"}, {352, "TRFRW14"},
+               {354, "TRFRW17"}};
   for (const auto& c : cases) {
     ENGINE_RESET();
     EmptyDimensions();

@@ -27,7 +27,7 @@ const std::set<std::string> kZeroed = {
     "TLRW12", "TLRW11", "TLRW10", "TLRW09", "TLCW01", "TLCW06", "TLCW05", "TLCW04", "TLCW03",
     "PHSPARSE3", "PHSPARSE4", "PHSPARSE2", "PHSPARSE1", "TLRW21", "TLRW20", "TLRW19",
     "PHSPARSE5", "TLXW11", "TLIW05", "TLXW10", "TLXW09", "TLXW08", "TLXW07", "TLIW08", "TLIW07",
-    "TLIW06", "PHSPARSE6", "PHSPARSE7", "PHBASIC5", "TLIW04", "PHBASIC4",
+    "TLIW06", "PHSPARSE6", "PHSPARSE7", "PHBASIC5", "TLIW04", "PHBASIC4", "MFPOLEXP", "MFRESPF",
     // Per subsystem.
     "NBUS", "NNORTON", "NBRANCH", "NSWBR", "NTRFSS", "IDEALSS", "SOLUTION", "NETIW03", "NETXW03",
     // Per node.
@@ -115,7 +115,7 @@ class ClearTest : public EngineTest {
 };
 
 TEST_F(ClearTest, EveryArrayHasOneClearingRule) {
-  EXPECT_EQ(kZeroed.size(), 149u);
+  EXPECT_EQ(kZeroed.size(), 151u);
   EXPECT_EQ(kDefaulted.size(), 7u);
   EXPECT_EQ(kKept.size(), 195u);
   for (const auto& [name, info] : EngineArrays()) {
@@ -158,8 +158,9 @@ TEST_F(ClearTest, CountersAndPrintFlagsStartAtZero) {
   NMPGBS = 4;
   PRINT_DIMENSIONS = PRINT_PARAMETERS = ECHO_DATA = LTRUE;
   NTLINE = NTLTERM = NTLPHASE = NTLMFDTD = 3;
-  int32_t* const tliv[] = {&TLIV01, &TLIV02, &TLIV03, &TLIV04, &TLIV05, &TLIV06,
-                           &TLIV07, &TLIV08, &TLIV09, &TLIV10, &TLIV11, &TLIV12};
+  int32_t* const tliv[] = {&TLIV01, &TLIV02,    &TLIV03,    &TLIV04,   &TLIV05,
+                           &TLIV06, &TLIV07,    &TLIV08,    &TLIV09,   &TLIV10,
+                           &TLIV11, &TLIV12,    &NTLPHYRES, &NTLPHHRES, &NTLPHHDIR};
   for (int32_t* v : tliv) *v = 9;
   NTRF = 2;
   USE_SUBSYSDIM = LTRUE;
