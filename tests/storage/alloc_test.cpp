@@ -61,7 +61,7 @@ TEST_F(AllocTest, EmptyDimensionsGiveFloorExtents) {
       {"HARMVAL1", {10000}}, {"HARMVAL2", {10000}}, {"HARMVAL3", {10000}},
       {"HARMVAL4", {10000}}, {"HARMVAL5", {10000}}};
   const auto arrays = EngineArrays();
-  EXPECT_EQ(arrays.size(), 352u);
+  EXPECT_EQ(arrays.size(), 354u);
   for (const auto& [name, info] : arrays) {
     EXPECT_TRUE(info.allocated) << name;
     const auto f = fixed.find(name);
@@ -177,7 +177,7 @@ TEST_F(AllocTest, AFailureLeavesWhatARunEndCanRelease) {
     EXPECT_EQ(CountAllocated(), 0) << c.k;
     // A later allocation starts afresh.
     EXPECT_EQ(AllocAll(), 0) << c.k;
-    EXPECT_EQ(CountAllocated(), 352) << c.k;
+    EXPECT_EQ(CountAllocated(), 354) << c.k;
   }
 }
 
