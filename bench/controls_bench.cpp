@@ -14,11 +14,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "alloc_count.h"
+#include "ratios.h"
 #include "storage/arrays.h"
 #include "storage/dims.h"
 #include "storage/parameters.h"
@@ -33,16 +33,8 @@ namespace {
 
 constexpr double VBASE = 13.8, FNOM = 50.0;
 
-void BM_QuietMeshStep(benchmark::State& state) {
-  ENGINE_RESET();
-  const test::BenchMesh mesh = test::NET_BENCH_MESH(100);
-  const std::function<void()> models = [&] { test::NET_BENCH_SOURCES(mesh); };
-  for (int k = 0; k < 40; ++k) test::NET_STEP(models);
-  const long allocs = ALLOCATIONS();
-  for (auto _ : state) test::NET_STEP(models);
-  state.counters["allocs_per_step"] =
-      static_cast<double>(ALLOCATIONS() - allocs) / static_cast<double>(state.iterations());
-}
+// The reference of the ratios.
+void BM_QuietMeshStep(benchmark::State& state) { QUIET_MESH_STEP(state); }
 BENCHMARK(BM_QuietMeshStep)->Unit(benchmark::kNanosecond);
 
 // n chains on one bus whose node voltages are set before each step (a
@@ -85,33 +77,13 @@ void BM_Chains(benchmark::State& state) {
 }
 BENCHMARK(BM_Chains)->Arg(0)->Arg(1)->Arg(10)->Arg(100)->ArgName("chains")->Unit(benchmark::kNanosecond);
 
-// Keeps each benchmark's time per iteration (ns) for the summary: the
-// median of the repetitions when there are some, else the one run.
-class Summary : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const std::string name = r.run_name.str();
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians[name] = r.GetAdjustedRealTime();
-      if (r.run_type == Run::RT_Iteration) ns[name] = r.GetAdjustedRealTime();
-    }
-    for (const auto& [name, t] : medians) ns[name] = t;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> medians;
-  std::map<std::string, double> ns;
-};
-
 }  // namespace
 }  // namespace kavro::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  kavro::bench::Summary summary;
-  benchmark::RunSpecifiedBenchmarks(&summary);
-  const auto& ns = summary.ns;
+  bool bad = false;
+  const auto ns = kavro::bench::RUN_WITH_SUMMARY(argc, argv, bad);
+  if (bad) return 1;
   const auto quiet = ns.find("BM_QuietMeshStep");
   const auto empty = ns.find("BM_Chains/chains:0");
   if (quiet != ns.end() && empty != ns.end()) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "alloc_count.h"
+#include "ratios.h"
 #include "devices/svc.h"
 #include "storage/arrays.h"
 #include "storage/parameters.h"
@@ -80,16 +81,12 @@ void MeshSources(const Mesh& m) {
     EBR(m.sources[k], 1) = 1000.0 * std::sin(w * TIME - k * 2.0 * M_PI / 3.0);
 }
 
-void BM_QuietMeshStep(benchmark::State& state) {
-  const Mesh m = BuildMesh(false, 0);
-  const std::function<void()> models = [&] { MeshSources(m); };
-  for (int k = 0; k < 400; ++k) test::MODEL_STEP(models);
-  const long allocs = ALLOCATIONS();
-  for (auto _ : state) test::MODEL_STEP(models);
-  state.counters["allocs_per_step"] =
-      static_cast<double>(ALLOCATIONS() - allocs) / static_cast<double>(state.iterations());
-}
+// The reference of the ratios.
+void BM_QuietMeshStep(benchmark::State& state) { QUIET_MESH_STEP(state); }
 BENCHMARK(BM_QuietMeshStep)->Unit(benchmark::kMicrosecond);
+
+// Passes per call of each benchmark, for the summary.
+std::map<std::string, double> g_passes;
 
 void BM_SvcBesideMesh(benchmark::State& state) {
   Mesh m = BuildMesh(true, static_cast<int32_t>(state.range(0)));
@@ -108,6 +105,7 @@ void BM_SvcBesideMesh(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["allocs_per_step"] = static_cast<double>(ALLOCATIONS() - allocs) / n;
   state.counters["passes"] = static_cast<double>(passes) / n;
+  g_passes["mesh" + std::to_string(state.range(0))] = static_cast<double>(passes) / n;
 }
 BENCHMARK(BM_SvcBesideMesh)->Arg(10)->Arg(20)->ArgName("nsub")->Unit(benchmark::kMicrosecond);
 
@@ -145,43 +143,32 @@ void BM_SvcAlone(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["allocs_per_call"] = static_cast<double>(ALLOCATIONS() - allocs) / n;
   state.counters["passes"] = static_cast<double>(passes) / n;
+  g_passes["alone" + std::to_string(state.range(0))] = static_cast<double>(passes) / n;
 }
 BENCHMARK(BM_SvcAlone)->Arg(10)->Arg(20)->ArgName("nsub")->Unit(benchmark::kMicrosecond);
-
-class Summary : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) {
-        us[r.run_name.str()] = r.GetAdjustedRealTime();
-        const auto p = r.counters.find("passes");
-        if (p != r.counters.end()) passes[r.run_name.str()] = p->second;
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> us, passes;
-};
 
 }  // namespace
 }  // namespace kavro::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  kavro::bench::Summary s;
-  benchmark::RunSpecifiedBenchmarks(&s);
-  const auto quiet = s.us.find("BM_QuietMeshStep");
-  if (quiet != s.us.end()) {
+  using kavro::bench::g_passes;
+  // (every benchmark here reports in microseconds)
+  bool bad = false;
+  std::map<std::string, double> ns = kavro::bench::RUN_WITH_SUMMARY(argc, argv, bad);
+  if (bad) return 1;
+  const auto quiet = ns.find("BM_QuietMeshStep");
+  if (quiet != ns.end()) {
     std::printf("\nquiet 100-node step: %.2f us\n", quiet->second);
-    std::printf("%6s %14s %10s %12s %22s %22s\n", "nsub", "us per call", "passes", "us per pass",
-                "mesh step with it, us", "its share / quiet step");
+    std::printf("%6s %12s %8s %12s %14s %14s %16s\n", "nsub", "us per call", "passes",
+                "us per pass", "mesh step, us", "its share, us", "share / quiet");
     for (int n : {10, 20}) {
       const std::string alone = "BM_SvcAlone/nsub:" + std::to_string(n);
       const std::string mesh = "BM_SvcBesideMesh/nsub:" + std::to_string(n);
-      if (!s.us.count(alone) || !s.us.count(mesh)) continue;
-      const double call = s.us[alone], p = s.passes[alone];
-      std::printf("%6d %14.2f %10.2f %12.3f %22.2f %22.2f\n", n, call, p, call / p, s.us[mesh],
-                  (s.us[mesh] - quiet->second) / quiet->second);
+      if (!ns.count(alone) || !ns.count(mesh)) continue;
+      const double call = ns[alone], p = g_passes["alone" + std::to_string(n)];
+      const double step = ns[mesh], share = step - quiet->second;
+      std::printf("%6d %12.2f %8.2f %12.3f %14.2f %14.2f %16.2f\n", n, call, p, call / p, step,
+                  share, share / quiet->second);
     }
   }
   benchmark::Shutdown();

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -23,16 +22,13 @@
 #include "storage/storage.h"
 #include "alloc_count.h"
 #include "support/line_fixture.h"
+#include "support/line_models.h"
 #include "support/network_fixture.h"
 
 namespace kavro::bench {
 namespace {
 
-std::string Num(double v) {
-  char t[40];
-  std::snprintf(t, sizeof t, "%.17g", v);
-  return t;
-}
+std::string Num(double v) { return test::REAL_TEXT(v); }
 
 // The default transformation of three conductors, T(mode, conductor).
 double T3(int m, int c) {

@@ -1,9 +1,13 @@
-// A six-pulse diode bridge of fixture valves fed by a three-phase source
-// behind R-L, with an R-L load on its DC side: the valves switch inside the
-// step every few steps. Reports the solutions (passes) and refactorings per
-// step, the heap allocations per step and the time per step; the valves
-// with a resistive on-state (0.001 ohm) or an ideal one (merged into their
-// nodes), alone or beside a 1000-node R-L-C mesh that shares the subsystem.
+// Converter bridges fed by three-phase sources behind R-L, with an R-L
+// load on the DC side, whose valves switch inside the step: the fixture
+// valve of the network tests, the engine's diodes, its thyristors fired at
+// 30 degrees, and a twelve-pulse bridge of such thyristors (two bridges fed
+// 30 degrees apart, DC sides in series); alone or beside a 1000-node R-L-C
+// mesh that shares the subsystem; at 60 or 400 steps per cycle; the valves
+// with a resistive (0.001 ohm) or an ideal on-state. Reports the time per
+// step, the solutions (passes) and refactorings per step, the heap
+// allocations per step; and the cost of the engine's diode bridge as a
+// ratio to the fixture's, both timed in turns in one run (processor time).
 //
 //   cmake -B build/bench -DKAVRO_BENCH=ON -DKAVRO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target kavro_bench_valves && build/bench/bench/kavro_bench_valves
@@ -11,108 +15,72 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 #include "casefiles/casefiles.h"
 #include "network/network.h"
 #include "runctl/runctl.h"
 #include "storage/storage.h"
 #include "alloc_count.h"
+#include "support/bridge_bench.h"
 #include "support/network_fixture.h"
-#include "support/valve_fixture.h"
 
 namespace kavro::bench {
 namespace {
 
-using test::FixtureValve;
-using test::NET_BRANCH;
+using test::Bridge;
+using test::BridgeSpec;
+using test::Valves;
 
-constexpr double DT = 50.0E-6;
-FixtureValve g_valves[6];
-int32_t g_sources[3];
-double g_omega = 0.0;
 long g_passes = 0;
-long g_boundary = 0;  // valves switched by their model at a step boundary
+void CountPass(const SOLCTX&, double, double, bool) { ++g_passes; }
 
-long g_changes = 0;  // valve state changes seen from pass to pass
-int32_t g_state[6];
-void CountPass(const SOLCTX&, double, double, bool) {
-  ++g_passes;
-  for (int k = 0; k < 6; ++k)
-    if (OPENBR(g_valves[k].b, 1) != g_state[k]) {
-      g_state[k] = OPENBR(g_valves[k].b, 1);
-      ++g_changes;
-    }
+BridgeSpec Spec(int32_t mesh, bool ideal, int32_t cycle, int32_t kind) {
+  BridgeSpec s;
+  s.mesh = mesh;
+  s.ideal = ideal;
+  s.cycle_steps = cycle;
+  s.valves = kind == 0 ? Valves::FIXTURE : kind == 1 ? Valves::DIODE : Valves::THYRISTOR;
+  s.alpha = kind >= 2 ? 30.0 : 0.0;
+  s.twelve = kind == 3;
+  return s;
 }
 
-// Mesh nodes 1 to m (a grid of R-L branches with capacitance to ground and
-// loads), then the bridge: phases m + 1 to m + 3, DC plus m + 4 and minus
-// m + 5. The mesh hangs on the plus node through 100 ohm.
-void Build(int32_t mesh, bool ideal, int32_t cycle_steps) {
+// One step as a run makes it: the pointers reset, the models, the solution.
+void Step(Bridge& b) {
+  test::NET_STEP([&] {
+    DYNAMICS_RESET();
+    test::BRIDGE_DYNAMICS(b);
+  });
+}
+
+Bridge Start(const BridgeSpec& spec) {
   ENGINE_RESET();
-  const int32_t nx = mesh > 0 ? 40 : 0;
-  const int32_t ny = mesh > 0 ? mesh / nx : 0;
-  const int32_t m = nx * ny;
-  test::NetDims d;
-  d.nodes = m + 5;
-  d.branches = 4 * m + 24;
-  d.sparsity = (m + 5) * (nx + 8) + 64;
-  d.delt = DT;
-  d.storage = 80;
-  test::NET_SETUP(d);
-  test::NET_MESH(1, nx, ny);
-  const int32_t a = m + 1, p = m + 4, n = m + 5;
-  for (int32_t k = 0; k < 3; ++k)
-    g_sources[k] = NET_BRANCH(1, {.from = 0, .to = a + k, .R = 0.05, .L = 0.5e-3, .source = true});
-  for (int32_t k = 0; k < 3; ++k) {
-    const int32_t up = NET_BRANCH(1, {.from = a + k, .to = p, .sw = true});
-    const int32_t down = NET_BRANCH(1, {.from = n, .to = a + k, .sw = true});
-    g_valves[k] = test::VALVE_AT(1, up, k);
-    g_valves[k + 3] = test::VALVE_AT(1, down, k + 3);
-  }
-  for (FixtureValve& v : g_valves) {
-    v.ron = ideal ? 0.0 : 1.0E-3;
-    v.roff = 1.0E6;
-  }
-  NET_BRANCH(1, {.from = p, .to = n, .R = 10.0, .L = 20.0e-3});
-  if (m > 0) NET_BRANCH(1, {.from = 1, .to = p, .R = 100.0});
-  for (int32_t s = 1; s <= NSS; ++s) {
-    INTERPOLATE(s) = LTRUE;
-    REMOVE_CHATTER(s) = LTRUE;
-  }
-  g_omega = 2.0 * M_PI / (cycle_steps * DT);
+  Bridge b = test::BRIDGE_BUILD(spec);
+  for (int k = 0; k < 4 * spec.cycle_steps; ++k) Step(b);
   NETSOLVE_STATE.PASSHOOK = CountPass;
+  return b;
 }
 
-void Models() {
-  for (int32_t k = 0; k < 3; ++k)
-    EBR(g_sources[k], 1) = 1000.0 * std::sin(g_omega * TIME - k * 2.0 * M_PI / 3.0);
-  for (const FixtureValve& v : g_valves) {
-    const int32_t was = OPENBR(v.b, 1);
-    test::VALVE_STEP(v);
-    if (OPENBR(v.b, 1) != was) ++g_boundary;
-  }
-}
+const char* const KINDS[] = {"fixture", "diodes", "thyristors at 30 degrees", "twelve-pulse"};
 
 void BM_ValveBridge(benchmark::State& state) {
-  const int32_t mesh = static_cast<int32_t>(state.range(0));
-  const bool ideal = state.range(1) != 0;
-  const int32_t cycle = static_cast<int32_t>(state.range(2));
-  Build(mesh, ideal, cycle);
-  for (int k = 0; k < 4 * cycle; ++k) test::NET_STEP(Models);  // past the start-up
+  const BridgeSpec spec = Spec(static_cast<int32_t>(state.range(0)), state.range(1) != 0,
+                               static_cast<int32_t>(state.range(2)),
+                               static_cast<int32_t>(state.range(3)));
+  state.SetLabel(KINDS[state.range(3)]);
+  Bridge b = Start(spec);
   const int32_t factorings = NETXW04(1);
   const long allocs = ALLOCATIONS();
-  long switchings = 0;
-  int32_t open[6];
-  for (int k = 0; k < 6; ++k) open[k] = OPENBR(g_valves[k].b, 1);
   g_passes = 0;
-  g_boundary = 0;
-  g_changes = 0;
-  for (int k = 0; k < 6; ++k) g_state[k] = OPENBR(g_valves[k].b, 1);
+  long switchings = 0;
+  std::array<int32_t, 12> open{};
+  for (int k = 0; k < b.valves(); ++k) open[k] = OPENBR(b.valve[k], 1);
   for (auto _ : state) {
-    test::NET_STEP(Models);
-    for (int k = 0; k < 6; ++k)
-      if (OPENBR(g_valves[k].b, 1) != open[k]) {
-        open[k] = OPENBR(g_valves[k].b, 1);
+    Step(b);
+    for (int k = 0; k < b.valves(); ++k)
+      if (OPENBR(b.valve[k], 1) != open[k]) {
+        open[k] = OPENBR(b.valve[k], 1);
         ++switchings;
       }
   }
@@ -120,19 +88,70 @@ void BM_ValveBridge(benchmark::State& state) {
   const double steps = static_cast<double>(state.iterations());
   state.counters["passes_per_step"] = static_cast<double>(g_passes) / steps;
   state.counters["refactorings_per_step"] = (NETXW04(1) - factorings) / steps;
-  state.counters["steps_per_switching"] = switchings > 0 ? steps / static_cast<double>(switchings) : 0.0;
-  // Valve changes as the solutions see them, those made by the valves' own
-  // rules at the step boundary, and the steps between changes of the state
-  // left at the step ends.
-  state.counters["valve_changes_per_step"] = static_cast<double>(g_changes) / steps;
-  state.counters["boundary_switchings_per_step"] = static_cast<double>(g_boundary) / steps;
+  state.counters["switchings_per_step"] = static_cast<double>(switchings) / steps;
   state.counters["allocs_per_step"] = static_cast<double>(step_allocs) / steps;
-  state.counters["dc_current"] = CBR(NBRANCH(1) - (mesh > 0 ? 1 : 0), 1);
+  state.counters["dc_current"] = CBR(b.load, 1);
+  NETSOLVE_STATE.PASSHOOK = nullptr;
 }
 BENCHMARK(BM_ValveBridge)
+    ->ArgsProduct({{0, 1000}, {0, 1}, {60, 400}, {0, 1, 2, 3}})
+    ->ArgNames({"mesh", "ideal", "cycle_steps", "valves"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The engine's diode bridge against the fixture's, the two timed in turns
+// over the same steps: the time ratio, and the passes and refactorings of
+// each (the diodes must make the fixture's).
+struct Timed {
+  double seconds = 0.0;
+  long passes = 0;
+  long refactorings = 0;
+};
+// The thread's processor time, s: what a busy machine's other work does
+// not add to.
+double Cpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1.0E-9 * static_cast<double>(t.tv_nsec);
+}
+
+Timed Time(const BridgeSpec& spec, int steps) {
+  Bridge b = Start(spec);
+  g_passes = 0;
+  const int32_t f0 = NETXW04(1);
+  const double t0 = Cpu();
+  for (int k = 0; k < steps; ++k) Step(b);
+  const double t1 = Cpu();
+  NETSOLVE_STATE.PASSHOOK = nullptr;
+  return {t1 - t0, g_passes, NETXW04(1) - f0};
+}
+
+void BM_DiodesOverFixture(benchmark::State& state) {
+  const int32_t mesh = static_cast<int32_t>(state.range(0));
+  const bool ideal = state.range(1) != 0;
+  const int32_t cycle = static_cast<int32_t>(state.range(2));
+  const int steps = 4 * cycle;
+  Timed fixture, diodes;
+  for (auto _ : state) {
+    const Timed f = Time(Spec(mesh, ideal, cycle, 0), steps);
+    const Timed d = Time(Spec(mesh, ideal, cycle, 1), steps);
+    fixture.seconds += f.seconds;
+    diodes.seconds += d.seconds;
+    fixture.passes = f.passes;
+    fixture.refactorings = f.refactorings;
+    diodes.passes = d.passes;
+    diodes.refactorings = d.refactorings;
+  }
+  const double n = static_cast<double>(state.iterations()) * steps;
+  state.counters["fixture_us_per_step"] = fixture.seconds / n * 1.0E6;
+  state.counters["diodes_us_per_step"] = diodes.seconds / n * 1.0E6;
+  state.counters["ratio"] = diodes.seconds / fixture.seconds;
+  state.counters["same_passes"] = fixture.passes == diodes.passes ? 1.0 : 0.0;
+  state.counters["same_refactorings"] = fixture.refactorings == diodes.refactorings ? 1.0 : 0.0;
+}
+BENCHMARK(BM_DiodesOverFixture)
     ->ArgsProduct({{0, 1000}, {0, 1}, {60, 400}})
     ->ArgNames({"mesh", "ideal", "cycle_steps"})
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kavro::bench

@@ -1,11 +1,16 @@
 // Control and measurement library: control blocks, meters, signal
 // generators, file-driven sources and tables, edge and zero-crossing
-// primitives, logic and timing, phase-locked loops and firing.
+// primitives, logic and timing, phase-locked loops and firing, transfer
+// functions and filters, and the frequency scanner.
 #pragma once
 
+#include "controls/chlpfn.h"
 #include "controls/crossings.h"
 #include "controls/delays.h"
+#include "controls/fft_blocks.h"
+#include "controls/fft_scan.h"
 #include "controls/fileread.h"
+#include "controls/filn15.h"
 #include "controls/filters.h"
 #include "controls/firing.h"
 #include "controls/fwav22.h"
@@ -21,5 +26,6 @@
 #include "controls/rtcblocks.h"
 #include "controls/sgen11.h"
 #include "controls/svcalloc.h"
+#include "controls/tfdn10.h"
 #include "controls/threephase.h"
 #include "controls/xytables.h"

@@ -48,6 +48,49 @@ void ESYS65_RUN(int32_t ss, int32_t ba, int32_t bb, int32_t bc, int32_t bab, int
                 double phase, double vset, double tv, double tiv, double pset, double tpq,
                 double tip, double& pout, double& qout, double& magout, double& phout);
 
+// The same source in one routine that sets itself up on the first step of a
+// run from the case files, its constants in its STOR block (65 slots, 59
+// for a mode outside 0 to 3), on the branches of ESYS65_B, with its
+// per-step behaviour that of ESYS65_RUN. The impedance is z[0..4]: with
+// z[0] > 0 the magnitude (ohm), angle (degrees) and harmonic number q of
+// the type-4 fit, then Z0 (ohm) and its angle (degrees); otherwise minus
+// Rp, then Rs (ohm), L (henry), R0 (ohm), L0 (henry). zero: the
+// zero-sequence data are given when exactly 1.
+void ESYS65_B2(int32_t ss, int32_t ba, int32_t bb, int32_t bc, int32_t bab, int32_t bbc,
+               int32_t bca, int32_t ssm, int32_t na, int32_t nb, int32_t nc, double z1, double z2,
+               double z3, double z4, double z5, double fz, double f, int32_t mode, double mag,
+               double tmag, double fa, double fb, double fc, double phase, double kvb,
+               double mva, double vset, double kvm, double tv, double tiv, double pset,
+               double tpq, double tip, int32_t zero, double& pout, double& qout,
+               double& magout, double& phout);
+
+// The node form: no branches; the source's conductances are added to the
+// stored matrix on the first step and its currents injected at the phase
+// nodes a, b, c and the neutral n (0 = ground) every step. Nodes 0, 0, 0
+// and n make a single-phase source at n. Arguments as ESYS65_B2 with nodes
+// for branches; also the measured phase currents ia, ib, ic (kA).
+void ESYS65(int32_t ss, int32_t na, int32_t nb, int32_t nc, int32_t nn, int32_t ssm, int32_t ma,
+            int32_t mb, int32_t mc, double z1, double z2, double z3, double z4, double z5,
+            double fz, double f, int32_t mode, double mag, double tmag, double fa, double fb,
+            double fc, double phase, double kvb, double mva, double vset, double kvm,
+            double tv, double tiv, double pset, double tpq, double tip, int32_t zero,
+            double& pout, double& qout, double& magout, double& phout, double& ia,
+            double& ib, double& ic);
+
+// Building blocks of the source, each on its own STOR slots:
+// a trapezoidal integrator limited to [lo, hi] of integration time t,
+// starting at `init` on the first step (3 slots: previous term, state,
+// gain); returns its output.
+double ESYS_INTEG(double init, double lo, double hi, double t, double x);
+// The source-current recurrence of one phase with the factors a, b, Rs and
+// the conductance g, for the terminal voltage v and the EMF e (3 slots:
+// history current, previous EMF, one unused); returns the current for the
+// next solution, u the current delivered in the last one.
+double ESYS_HISTCUR(double a, double b, double rs, double g, double v, double e, double& u);
+// A first-order lag of time constant t on k x (2 slots: coefficient,
+// state), starting at its input; returns its output.
+double ESYS_LAG(double k, double t, double x);
+
 // Run-time constants of the source, offsets from the set-up's first RTCF
 // slot.
 namespace esys65rtc {
@@ -79,6 +122,20 @@ constexpr int32_t PHASE = 3;       // EMF phase, radians
 constexpr int32_t MODE = 4;        // mode of the previous step
 constexpr int32_t VCTL = 5;        // 1.0 once the voltage controller has run
 constexpr int32_t PCTL = 6;        // 1.0 once the power controller has run
+// The all-in-one forms' set-up constants (as the run-time constants named).
+constexpr int32_t G = 7;
+constexpr int32_t Z3 = 8;
+constexpr int32_t G0 = 9;
+constexpr int32_t GM = 10;
+constexpr int32_t A = 12;
+constexpr int32_t B = 13;
+constexpr int32_t RS = 14;
+constexpr int32_t A0 = 15;
+constexpr int32_t B0 = 16;
+constexpr int32_t ZS = 17;         // zero sequence in use, 1.0
+constexpr int32_t INVKVB = 18;
+constexpr int32_t INVKVM = 19;
+constexpr int32_t INVMVA = 20;
 constexpr int32_t MAGLAG = 21;     // magnitude lag: coefficient, state (kV peak)
 constexpr int32_t HIST = 23;       // phase k (0, 1, 2): history current at HIST + 3k,
                                    // EMF of the previous step one slot on

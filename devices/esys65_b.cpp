@@ -1,11 +1,13 @@
 // ESYS65_B: set-up of the three-phase source behind impedance.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <span>
 #include <string_view>
 
 #include "devices/esys65.h"
+#include "devices/esys65_model.h"
 #include "storage/argchecks.h"
 #include "storage/arrays.h"
 #include "storage/harmonics.h"
@@ -19,7 +21,6 @@ namespace kavro {
 namespace {
 
 constexpr std::string_view NAME = "ESYS65_B";
-constexpr double TWOPI = 6.283185307179586;
 constexpr double DEG = std::numbers::pi / 180.0;
 
 [[noreturn]] void fail(std::string_view text) {
@@ -27,41 +28,11 @@ constexpr double DEG = std::numbers::pi / 180.0;
   ABNORMAL_END(NAME, 0);
 }
 
-// The node at which a source branch meets the network: its to-node, or
-// its from-node when that is ground; 0 for an absent branch.
-int32_t phase_node(int32_t ss, int32_t br) {
-  if (br < 1) return 0;
-  return IET(br, ss) != 0 ? IET(br, ss) : IEF(br, ss);
-}
-
-struct Elements {
-  double rs = 0.0, rp = 0.0, l = 0.0;
-};
-
-// Rs + (Rp parallel L) that has the impedance z at the angle th (radians)
-// at w and the same angle at q w.
-Elements fit(double z, double th, double q, double w) {
-  if (th == 0.0) return {z, 0.0, 0.0};  // a resistance: no parallel part
-  const double x = z * std::sin(th);
-  const double t = std::tan(th);
-  const double sx = std::sqrt(x);
-  const double c1 = sx * q * (1.0 - q);
-  const double c2 = (1.0 - q * q) * x * t;
-  const double d = std::sqrt(c2 * c2 - 4.0 * sx * x * (q - 1.0) * c1);
-  double e = -(d + c2) / (2.0 * c1);
-  if (e <= 0.0) e = (d - c2) / (2.0 * c1);
-  const double big = e * e + x;
-  Elements el;
-  el.l = big / w;
-  el.rp = std::sqrt(x / (big - x)) * big;
-  const double h = q * big / el.rp;
-  el.rs = ((q * big / (t * el.rp) - h * h) / (h * h + 1.0)) * el.rp;
-  return el;
-}
+using esys65::Elements;
 
 // The positive-sequence elements from the magnitude and angle.
 Elements from_polar(int32_t ztype, double z, double thdeg, double q, double w) {
-  if (ztype == 4) return fit(z, thdeg * DEG, std::max(q, 2.0), w);
+  if (ztype == 4) return esys65::FIT(z, thdeg * DEG, std::max(q, 2.0), w);
   const double th = thdeg * DEG;
   Elements el;
   el.l = thdeg >= 1.0E-20 ? z / std::sin(th) / w : 0.0;
@@ -107,10 +78,10 @@ void ESYS65_B(int32_t kind, int32_t ztype, int32_t zform, int32_t zero, int32_t 
               int32_t bca, double fz, double frun, double phase, double v, double p, double q,
               double mva, double kvb, double kvm, double z1, double a1, double qh, double rs,
               double rp, double l, double z0, double a0, double r0, double l0) {
-  const double w = TWOPI * fz;
+  const double w = esys65::TWOPI * fz;
   const double phi = phase * DEG;
   const bool zgiven = zero != 0;
-  const int32_t nodes[3] = {phase_node(ss, ba), phase_node(ss, bb), phase_node(ss, bc)};
+  const std::array<int32_t, 3> nodes = esys65::BRANCH_PORTS(ss, ba, bb, bc, bab, bbc, bca).node;
   const double zb = mva < 1.0E-10 ? 1.0E10 : kvb * kvb / mva;
 
   // Data checks; a value that is not a number fails them too.
@@ -141,8 +112,7 @@ void ESYS65_B(int32_t kind, int32_t ztype, int32_t zform, int32_t zero, int32_t 
   double zr0 = 0.0, zl0 = 0.0;
   if (zgiven) {
     if (zform == 1) {
-      zr0 = 90.0 - a0 < 1.0E-20 ? z0 * 1.0E6 : z0 / std::cos(a0 * DEG);
-      zl0 = a0 < 1.0E-20 ? z0 * 1.0E6 / w : z0 / (w * std::sin(a0 * DEG));
+      esys65::ZERO_FROM_POLAR(z0, a0, w, zr0, zl0);
     } else {
       zr0 = r0;
       zl0 = l0;
@@ -155,66 +125,29 @@ void ESYS65_B(int32_t kind, int32_t ztype, int32_t zform, int32_t zero, int32_t 
   for (int32_t n : nodes)
     if (n > 0) CHK_NODE(NAME, n, ss);
 
-  // The trapezoidal companion of Rs + (Rp parallel L).
-  const double d = DELT;
-  double g, a = 0.0, b = 0.0;
-  if (el.l < 1.0E-6 || el.rp < 1.0E-6) {
-    g = el.rs < 1.0E-6 ? 1.0E6 : 1.0 / el.rs;
-  } else {
-    const double den = 2.0 * el.l + el.rp * d;
-    g = den / ((el.rp + el.rs) * 2.0 * el.l + d * el.rp * el.rs);
-    a = 2.0 * el.l * el.rp / den;
-    b = (2.0 * el.l - d * el.rp) / den;
-  }
-  const bool inuse = zgiven && zr0 >= 1.0E-6 && zl0 >= 1.0E-6 && nodes[0] > 0 && nodes[1] > 0 &&
-                     nodes[2] > 0;
-  double g0 = 0.0, z3 = 0.0, gm = 0.0, a0c = 0.0, b0c = 0.0;
-  if (inuse) {
-    g0 = 1.0 / zr0 + d / (2.0 * zl0);
-    const double dz = 1.0 / g0 - 1.0 / g;
-    if (std::fabs(dz) > 1.0E-10) {
-      z3 = 3.0 * (g + 1.0 / dz);
-      gm = -g * g / z3;
-    }
-    a0c = 2.0 * zl0 * zr0 / (d * zr0 + 2.0 * zl0);
-    b0c = (2.0 * zl0 - d * zr0) / (d * zr0 + 2.0 * zl0);
-  }
-
+  // The trapezoidal companions; the zero sequence needs all three phases.
+  const esys65::Constants c = esys65::COMPANION(
+      el, zgiven && nodes[0] > 0 && nodes[1] > 0 && nodes[2] > 0, zr0, zl0, true);
   namespace k = esys65rtc;
   const std::span<double> rtc = TAKE_RTCF(k::COUNT);
-  rtc[k::G] = g;
-  rtc[k::Z3] = z3;
-  rtc[k::G0] = g0;
-  rtc[k::GM] = gm;
-  rtc[k::A] = a;
-  rtc[k::B] = b;
-  rtc[k::RS] = el.rs;
-  rtc[k::A0] = a0c;
-  rtc[k::B0] = b0c;
+  rtc[k::G] = c.g;
+  rtc[k::Z3] = c.z3;
+  rtc[k::G0] = c.g0;
+  rtc[k::GM] = c.gm;
+  rtc[k::A] = c.a;
+  rtc[k::B] = c.b;
+  rtc[k::RS] = c.rs;
+  rtc[k::A0] = c.a0;
+  rtc[k::B0] = c.b0;
   rtc[k::INVKVB] = 1.0 / kvb;
   rtc[k::INVKVM] = 1.0 / kvm;
   rtc[k::INVMVA] = 1.0 / mva;
 
-  for (int32_t br : {ba, bb, bc}) {
-    if (br < 1) continue;
-    DEFRDBR(br, ss) = LTRUE;
-    GEQ(br, ss) = inuse ? 3.0 * gm + g : g;
-    BRANCH_R(br, ss) = 1.0 / GEQ(br, ss);
-  }
-  if (inuse) {
-    for (int32_t br : {bab, bbc, bca}) {
-      if (br < 1) continue;
-      GEQ(br, ss) = -gm;
-      DEFRDBR(br, ss) = LTRUE;
-      BRANCH_R(br, ss) = std::fabs(gm) <= 1.0E-6 ? 1.0E6 : 1.0 / GEQ(br, ss);
-    }
-  }
-  HARM_APPEND(inuse ? 3 : 4, {ba, bb, bc, bab, bbc, bca, ss},
-              {el.rs, el.rp, el.l, inuse ? zr0 : 0.0, inuse ? zl0 : 0.0});
+  esys65::SET_BRANCHES(esys65::BRANCH_PORTS(ss, ba, bb, bc, bab, bbc, bca), c, el, zr0, zl0);
   rtc[k::EMAG] = e.mag;
   rtc[k::EANG] = e.ang;
   rtc[k::FRUN] = frun;
-  TAKE_RTCL() = LVAL(inuse);
+  TAKE_RTCL() = LVAL(c.zs);
 }
 
 }  // namespace kavro

@@ -43,8 +43,8 @@ Text200 read_header(Line& c, Text200& input_text) {
   OPENFILE1(1);
   const std::string_view name = file.sub(1, 182);
   const std::size_t dot = name.find('.');
-  c.msgname = "'" + std::string(name.substr(0, dot)) + "'";
-  c.block.name_line = "Line/Cable Name: " + c.msgname;
+  c.msgname.assign(1, '\'').append(name.substr(0, dot)).push_back('\'');
+  c.block.name_line.assign("Line/Cable Name: ").append(c.msgname);
   const Text200 keyword = TEXT_RECORD(c.block);
 
   if (!fits) {
@@ -139,14 +139,6 @@ void copy_header_nodes(const Line& c) {
   }
 }
 
-// The phase-domain and MFDTD models are not part of this version: such a
-// line ends the run, naming it.
-[[noreturn]] void model_not_available(const Line& c, std::string_view model) {
-  const std::string which = c.msgname.empty() ? "# " + std::to_string(c.row) : c.msgname;
-  tlline::BAD_LINE(c, "Line/Cable " + which + " uses the " + std::string(model) +
-                          " model, which this version of KAVRO does not provide");
-}
-
 // One line block; CURLINE holds the section key and its first record is
 // pending.
 void read_line(int32_t nodebase, int32_t subsbase) {
@@ -161,8 +153,8 @@ void read_line(int32_t nodebase, int32_t subsbase) {
 
   const Text200 first = TEXT_RECORD(c.block);
   Text200 input_text;
-  const Text200 keyword = IS_HEADER(first) ? read_header(c, input_text) : first;
-  c.type = MODEL_TYPE(keyword);
+  c.keyword = IS_HEADER(first) ? read_header(c, input_text) : first;
+  c.type = MODEL_TYPE(c.keyword);
   count_line(c, input_text);
   if (c.block.header) copy_header_nodes(c);
 
@@ -174,9 +166,11 @@ void read_line(int32_t nodebase, int32_t subsbase) {
       tlline::READ_FREDEP(c);
       break;
     case FREPHASE:
-      model_not_available(c, "FRE-PHASE");
+      tlline::READ_FREPHASE(c);
+      break;
     default:
-      model_not_available(c, "MFDTD");
+      tlline::READ_MFDTD(c);
+      break;
   }
   tlline::STAMP(c);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "storage/farray.h"
 #include "storage/fixedtext.h"
 
 namespace kavro {
@@ -60,6 +61,36 @@ void DSLINTSSN(int32_t subsbase, int32_t& ss1, int32_t& ss2);
 // k0 + sum of r_j / (s + p_j): zeros in TLXW02, poles in TLRW02, residues
 // out in TLRW03. nz must not exceed np.
 void PZ_RESIDUES(int32_t nz, int32_t np, double& K, double& k0, int32_t form);
+
+// The routines of the MFDTD lines, on the tables of MFDTD line l with its Np
+// poles p_k (TLCW02) and residue matrices R_k (TLCW01) of n x n, for the
+// step dt: with z = p dt, e = exp(z), zeta = (1 + (1 - e)/z)/z and
+// xi = (e - 1)/z per pole,
+//   D     = Re sum R_k / p_k          into TLRW22 (the work matrix of the reader)
+//   Zeta1 = Re sum R_k zeta_k / p_k   into TLRW16(., ., l)
+//   Xhi1  = Re sum R_k xi_k / p_k     into TLRW15(., ., l)
+//   Zeta2 = Re(e_k zeta_k)            into TLRW18(k, l)
+//   Xhi2  = Re(e_k xi_k)              into TLRW17(k, l)
+void MFDTD_RSUM0(int32_t np, int32_t n, int32_t l);
+void MFDTD_RSUM1(int32_t np, int32_t n, double dt, int32_t l);
+void MFDTD_RSUM2(int32_t np, int32_t n, double dt, int32_t l);
+void MFDTD_PCF1(int32_t np, double dt, int32_t l);
+void MFDTD_PCF2(int32_t np, double dt, int32_t l);
+// Inverts in place the leading n x n block of matrix l of the table a
+// (Gauss-Jordan elimination with full pivoting). A singular matrix ends the
+// run ("Singular matrix.").
+void MMAT_INV(FArray<double, 3>& a, int32_t n, int32_t l);
+// The factors of the pole states of line l for a step of DELT: exp(p_k dt)
+// into MFPOLEXP(k, l) and R_k / p_k into MFRESPF(., ., k, l). The reader
+// makes them, and so does the first step of every run.
+void MFDTD_FACTORS(int32_t l);
+// One segment's pole states: the states TLCW15(conductor, pole) move on by
+// one step driven by the segment's currents at three successive half steps
+// (x_new, x_mid, x_old, n values each), and the convolution term
+// Re sum_k (R_k psi_k) / p_k goes into TLRW35(1..n). Uses the factors of
+// MFDTD_FACTORS.
+void MFDTD_PSI(int32_t np, int32_t n, const double* x_new, const double* x_mid,
+               const double* x_old, int32_t l);
 
 // The lines' history injections into TLINJ before the network solution of a
 // step (called when the case has lines), and the line-end currents RUNRW02

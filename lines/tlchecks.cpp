@@ -57,6 +57,10 @@ void DSLINTSSN(int32_t subsbase, int32_t& ss1, int32_t& ss2) {
 
 namespace tlline {
 
+std::string LINE_ID(const Line& c) {
+  return c.msgname.empty() ? "# " + std::to_string(c.row) : c.msgname;
+}
+
 void LINE_NAME(const Line& c) {
   if (c.block.header) WRITE_LIST(OUTUNIT, {"Line Name: ", c.msgname});
 }
@@ -124,8 +128,8 @@ void ROOM(const Line& c, int32_t dim, int64_t used, int64_t more) {
   const DimKey* k = DIMKEY_BY_NUMBER(dim);
   WRITE_LIST(OUTUNIT, {k->check});
   WRITE_FMT(OUTUNIT, "(' Required:',I10,';   Available:',I10)", {need, DIMS.ND[dim]});
-  WRITE_LIST(OUTUNIT, {"The line data need more room than the ", k->key,
-                       " dimension gives: check the DIMENSIONS: section"});
+  WRITE_LIST(OUTUNIT, {"The data of Line/Cable ", LINE_ID(c), " need more room than the ",
+                       k->key, " dimension gives: check the DIMENSIONS: section"});
   ABNORMAL_END("DSLINT", 0);
 }
 

@@ -3,7 +3,8 @@
 // solution each modal line's modes send their waves into the rings, take
 // the waves that left the other end one travel time ago, and inject the
 // resulting history currents at both ends (TLINJ), whose negatives begin
-// the line-end currents (RUNRW02).
+// the line-end currents (RUNRW02). The phase-domain and MFDTD lines follow
+// (tlphase_step.cpp, tlmfdtd_step.cpp).
 //
 // The tables are walked through raw pointers, 0-based: tlstep::VALIDATE has
 // checked every index on the run's first step.
@@ -20,7 +21,8 @@ namespace kavro {
 namespace {
 
 // The modal tables of a step, 0-based.
-struct Modal {
+struct Modal : tlstep::EndTables {
+  Modal() : EndTables(tlstep::END_TABLES()) {}
   const int32_t* basic1 = TLBASIC1.data();
   const int32_t* basic2 = TLBASIC2.data();
   const int32_t* basic3 = TLBASIC3.data();
@@ -62,19 +64,10 @@ struct Modal {
   const Cplx* zs2 = TLZSURG2.data();
   Cplx* zs3 = TLZSURG3.data();
   Cplx* zs4 = TLZSURG4.data();
-  const int32_t* rowtype = RUNIW01.data();  // column 1 of RUNIW01
-  double* ends = RUNRW02.data();
-  const int32_t ends_ld = RUNRW02.extent(1);
-  const double* vnode = VNODE.data();
-  double* tlinj = TLINJ.data();
-  const int32_t nodes_ld = VNODE.extent(1);
 };
 
-// Re(a b) and a b for complex a, b, written out.
-inline double re_mul(const Cplx& a, const Cplx& b) { return a.real() * b.real() - a.imag() * b.imag(); }
-inline Cplx mul(const Cplx& a, const Cplx& b) {
-  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
-}
+using tlstep::mul;
+using tlstep::re_mul;
 
 // A Bergeron mode q of line i (0-based), the line's k-th (first when k = 0).
 void bergeron(const Modal& t, int32_t i, int32_t k, int32_t q, double vs, double vr, int32_t cur,
@@ -242,19 +235,24 @@ void clear_ends() {
   clear_one(MFNODE2, MFNODE1, MFBASIC1.data(), MFBASIC2.data(), MFBASIC3.data(), NTLMFDTD);
 }
 
-// The phase-domain and MFDTD lines have no model in this version: the line
-// reader refuses them, so that no such line reaches a step.
-void phase_domain_lines() {}
-void mfdtd_lines() {}
-
 }  // namespace
 
+namespace tlstep {
+EndTables END_TABLES() {
+  return {RUNIW01.data(), RUNRW02.data(), RUNRW02.extent(1), VNODE.data(), TLINJ.data(), VNODE.extent(1)};
+}
+}  // namespace tlstep
+
 void TLINE_STEP() {
-  if (LTEST(RUNSTEP1)) tlstep::VALIDATE();
+  if (LTEST(RUNSTEP1)) {
+    tlstep::VALIDATE();
+    // The pole factors of the MFDTD lines, which a snapshot does not carry.
+    for (int32_t l = 1; l <= NTLMFDTD; ++l) MFDTD_FACTORS(l);
+  }
   clear_ends();
   modal_lines();
-  phase_domain_lines();
-  mfdtd_lines();
+  tlstep::PHASE_DOMAIN_LINES();
+  tlstep::MFDTD_LINES();
   // The first step has no previous injections: they are the present ones.
   if (LTEST(RUNSTEP1) && NSS > 0)
     for (int32_t s = 1; s <= NSS; ++s)

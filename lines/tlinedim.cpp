@@ -58,6 +58,7 @@ void add32(int32_t& to, int64_t v) { to = clamp32(int64_t{to} + v); }
 // One line of the scan.
 struct ScanLine {
   Block block;
+  int32_t header_n = 0;  // the conductors a header gives (0 inline)
   std::string name;  // the header's constants file name, for "Line Name:"
   bool interp = true;
   bool inflength = false;
@@ -74,21 +75,12 @@ void check_count(const ScanLine& l, int32_t n, int32_t line) {
   message(31, n < 0 ? DIMMAXMODES : MOST_CONDUCTORS, line);
 }
 
-// One value of a record of its own, free-format.
-template <class T>
-T one_value(const Block& b) {
-  T v{};
-  const int status = READ_LIST(MAPUNIT, {v});
-  if (status != IO_OK) READ_FAILED(b, status);
-  return v;
-}
 void pass_values(const Block& b, int64_t count) {
-  for (int64_t k = 0; k < count; ++k) one_value<double>(b);
+  for (int64_t k = 0; k < count; ++k) REAL_VALUE(b);
 }
 void pass_complex(const Block& b, int64_t count) {
-  for (int64_t k = 0; k < count; ++k) one_value<Cplx>(b);
+  for (int64_t k = 0; k < count; ++k) COMPLEX_VALUE(b);
 }
-void pass_label(const Block& b) { one_value<std::string>(b); }
 
 // A travel time of s steps: the advice on very long ones, and the short ones
 // counted for the line reader.
@@ -175,36 +167,36 @@ void scan_modal(ScanLine& l, int32_t type, int32_t header_ss1, int32_t header_ss
 // record of its own.
 void scan_phase(const ScanLine& l) {
   const Block& b = l.block;
-  pass_label(b);
-  pass_label(b);
-  const int32_t n = one_value<int32_t>(b);
+  LABEL(b);
+  LABEL(b);
+  const int32_t n = INT_VALUE(b);
   check_count(l, n, NTLPHASE);
-  pass_label(b);
+  LABEL(b);
   for (int32_t j = 1; j <= n; ++j) {
-    const int32_t p = std::max(one_value<int32_t>(b), 0);
+    const int32_t p = std::max(INT_VALUE(b), 0);
     raise(TOTALS.maxpoles_ph, p);
     TOTALS.ycserc_ph += int64_t{n} * p;
     for (int32_t k = 1; k <= p; ++k) pass_values(b, 2 + 2 * int64_t{n});
   }
   pass_values(b, int64_t{n} * n);
-  pass_label(b);
-  pass_label(b);
-  const int32_t groups = std::max(one_value<int32_t>(b), 0);
-  pass_label(b);
+  LABEL(b);
+  LABEL(b);
+  const int32_t groups = std::max(INT_VALUE(b), 0);
+  LABEL(b);
   std::vector<double> tau;
   for (int32_t g = 1; g <= groups; ++g) {
-    tau.push_back(one_value<double>(b));
+    tau.push_back(REAL_VALUE(b));
     long_travel(tau.back(), 1.0);
   }
-  pass_label(b);
+  LABEL(b);
   std::vector<int32_t> poles;
   for (int32_t g = 1; g <= groups; ++g) {
-    poles.push_back(std::max(one_value<int32_t>(b), 0));
+    poles.push_back(std::max(INT_VALUE(b), 0));
     raise(TOTALS.maxpoles_ph, poles.back());
     TOTALS.xhk_ph += int64_t{n} * poles.back();
     pass_values(b, 2 * int64_t{poles.back()});
   }
-  pass_label(b);
+  LABEL(b);
   for (const int32_t p : poles) {
     TOTALS.hserc_ph += int64_t{n} * n * p;
     pass_values(b, 2 * int64_t{n} * n * p);
@@ -224,9 +216,12 @@ void scan_phase(const ScanLine& l) {
     TOTALS.prop_ph += int64_t{n} * n;
   }
   TOTALS.travwaves_ph += int64_t{n} * (longest + 1);
-  TOTALS.nummodes_ph += n;
-  // The group tables are as long as the conductor tables are wide.
-  raise(TOTALS.maxmodes_ph, std::max<int64_t>(n, groups));
+  // The reader keeps the header's conductors, and reads the file's before
+  // it finds that they differ; the group tables are as long as the
+  // conductor tables are wide.
+  const int64_t conductors = std::max(n, l.header_n);
+  TOTALS.nummodes_ph += conductors;
+  raise(TOTALS.maxmodes_ph, std::max<int64_t>(conductors, groups));
 }
 
 // An "MFDTD" line: the counts of its keyword record, then its model block
@@ -234,17 +229,21 @@ void scan_phase(const ScanLine& l) {
 void scan_mfdtd(const ScanLine& l, const Text200& keyword) {
   const Block& b = l.block;
   int32_t n = 0, np = 0;
-  READ_LIST_TEXT(keyword.sub(7, 8), {n});
+  // The conductor count must be there, as the reader requires it; the pole
+  // count may be left blank.
+  const int status = READ_LIST_TEXT(keyword.sub(7, 8), {n});
+  if (status != IO_OK) READ_FAILED(b, status);
   READ_LIST_TEXT(keyword.sub(10, 11), {np});
   check_count(l, n, NTLMFDTD);
-  const double v = one_value<double>(b);
-  const double length = one_value<double>(b);
+  const double v = REAL_VALUE(b);
+  const double length = REAL_VALUE(b);
   const int64_t triangle = int64_t{n} * (n + 1) / 2;
   pass_values(b, 4 * triangle);
-  const int32_t poles = std::max(one_value<int32_t>(b), 0);
+  const int32_t poles = std::max(INT_VALUE(b), 0);
   for (int32_t k = 1; k <= poles; ++k) pass_complex(b, 1 + triangle);
-  TOTALS.nummodes_mf += n;
-  raise(TOTALS.maxmodes_mf, n);
+  const int64_t conductors = std::max(n, l.header_n);
+  TOTALS.nummodes_mf += conductors;
+  raise(TOTALS.maxmodes_mf, conductors);
   raise(TOTALS.maxpoles_mf, std::max(np, poles));
   const double dx = v * DELT;
   if (dx > 0.0 && length > 0.0) {
@@ -275,6 +274,7 @@ void scan_line() {
     OPENFILE1(1);
     keyword = TEXT_RECORD(l.block);
     raise(TOTALS.maxmodes, n);
+    l.header_n = n;
   }
   const int32_t type = MODEL_TYPE(keyword);
   if (type == BERGERON || type == FREDEP) {

@@ -28,9 +28,14 @@ struct Line {
   int32_t t0 = 0;           // transformation entries before this one (TLIV04)
   int32_t p0 = 0;           // conductors of the phase-domain lines before (TLIV01)
   int32_t m0 = 0;           // conductors of the MFDTD lines before (TLIV02)
+  Text200 keyword;          // the model keyword record
   bool interp = true;       // travel times interpolated (no NOINT)
   bool inflength = false;   // INFLENGTH
 };
+
+// The line in a message: its message name, or "# " and its row in the table
+// of all lines when it stands inline.
+std::string LINE_ID(const Line& c);
 
 // "Line Name: " and the message name, in a header block (inline: nothing).
 void LINE_NAME(const Line& c);
@@ -65,6 +70,12 @@ void ROOM(const Line& c, int32_t dim, int64_t used, int64_t more);
 // step.
 void TRAVEL_TIME(const Line& c, int32_t k, int32_t m, double tau);
 
+// A travel time of s steps, below one step, of a mode or delay group: the
+// two messages, and after the last such one of the case the summary (ending
+// the run when the scan found one below half a step). The phase-domain
+// reader words its summary slightly differently.
+void SHORT_TRAVEL(const Line& c, double s, bool phase_domain);
+
 // The terminal conductance matrix T' diag(g) T of a modal line into TLRW05.
 void MODAL_CONDUCTANCE(const Line& c);
 
@@ -80,6 +91,8 @@ void MODAL_RECORD(Line& c, int32_t n, int32_t ss1, int32_t ss2);
 // The model readers.
 void READ_BERGERON(Line& c);
 void READ_FREDEP(Line& c);
+void READ_FREPHASE(Line& c);
+void READ_MFDTD(Line& c);
 
 // Stamps TLRW05 at both ends of the line and keeps it in TLRW01.
 void STAMP(const Line& c);

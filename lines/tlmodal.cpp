@@ -29,10 +29,9 @@ std::string value_text(double v) {
   return f.substr(a, f.find_last_not_of(' ') - a + 1);
 }
 
-// A mode shorter than one step of s steps: reported, and when it is the
-// last such mode of the case, the summary; the run ends there when the scan
-// found one below half a step.
-void short_mode(const Line& c, double s) {
+}  // namespace
+
+void SHORT_TRAVEL(const Line& c, double s, bool phase_domain) {
   --TL_NSHORT;
   const double t = s * 1.0E6 * DELT;
   RUNQV01 = std::min(RUNQV01, t);
@@ -40,9 +39,12 @@ void short_mode(const Line& c, double s) {
   NONSTD_MSG(0, 0, -1,
              "Reduce the time step to " + value_text(t) + " [us] or less, or Use pi section models.");
   if (TL_NSHORT != 0) return;
-  NONSTD_MSG(0, 0, 3, "For better accuracy, make time step less than");
+  NONSTD_MSG(0, 0, 3,
+             phase_domain ? "For better accuracy, make time step less than "
+                          : "For better accuracy, make time step less than");
   NONSTD_MSG(0, 0, 0,
-             " 1/10th of the shortest travel time which is " + value_text(RUNQV01) + " [us].");
+             std::string(phase_domain ? "" : " ") + "1/10th of the shortest travel time which is " +
+                 value_text(RUNQV01) + " [us].");
   if (LTEST(TL_DTABORT)) {
     NONSTD_MSG(0, 0, -1, " Aborting due to time step being too large.");
     ABNORMAL_END("DSLINT", 0);
@@ -50,15 +52,13 @@ void short_mode(const Line& c, double s) {
   NONSTD_MSG(0, 0, -1, " Continuing with travel time(s) adjusted to one time step.");
 }
 
-}  // namespace
-
 void TRAVEL_TIME(const Line& c, int32_t k, int32_t m, double tau) {
   if (!std::isfinite(tau))
     BAD_LINE(c, "the travel time of mode " + std::to_string(k) + " of line # " +
                     std::to_string(c.family) + " is not a number");
   double s = tlread::STEPS_OF(tau);
   if (s < 1.0) {
-    short_mode(c, s);
+    SHORT_TRAVEL(c, s, false);
     s = 1.0;
   }
   if (c.inflength) s = 1.0;

@@ -87,6 +87,17 @@ struct FittedValues {
 void FITTED_VALUES(const Block& b, bool constants_file, const FittedHead& h,
                    const FittedValues& keep);
 
+// Values of a record of their own each, read free-format straight from the
+// unit (the phase-domain and MFDTD blocks: no comment lines passed over,
+// further values of the record ignored). A label is read as a text and not
+// used.
+int32_t INT_VALUE(const Block& b);
+double REAL_VALUE(const Block& b);
+std::complex<double> COMPLEX_VALUE(const Block& b);
+void LABEL(const Block& b);
+// A real part and an imaginary part, two records.
+std::complex<double> COMPLEX_PAIR(const Block& b);
+
 // The travel time tau (ms) of a modal mode in steps of DELT.
 double STEPS_OF(double tau_ms);
 // Whole ring length and fraction of a travel time of s steps.

@@ -36,6 +36,13 @@ void check_read(const Block& b, int status) {
   if (status != IO_OK) READ_FAILED(b, status);
 }
 
+template <class T>
+T one_value(const Block& b) {
+  T v{};
+  check_read(b, READ_LIST(MAPUNIT, {v}));
+  return v;
+}
+
 // Reads a list of `count` values of a fitted block in groups of six,
 // keeping the first keep.size(); complex values as a record of real parts
 // and one of imaginary parts per group.
@@ -164,6 +171,17 @@ void FITTED_VALUES(const Block& b, bool constants_file, const FittedHead& h,
     read_groups(b, h.nz, keep.zeros);
     read_groups(b, h.np, keep.poles);
   }
+}
+
+int32_t INT_VALUE(const Block& b) { return one_value<int32_t>(b); }
+double REAL_VALUE(const Block& b) { return one_value<double>(b); }
+std::complex<double> COMPLEX_VALUE(const Block& b) { return one_value<std::complex<double>>(b); }
+void LABEL(const Block& b) { one_value<std::string>(b); }
+
+std::complex<double> COMPLEX_PAIR(const Block& b) {
+  const double re = REAL_VALUE(b);
+  const double im = REAL_VALUE(b);
+  return {re, im};
 }
 
 double STEPS_OF(double tau_ms) { return tau_ms * 0.001 / DELT; }

@@ -1,5 +1,6 @@
 // The check of the line tables before a run's first step, on which the
 // unchecked walks of the per-step line routines rely.
+#include <algorithm>
 #include <string>
 
 #include "lines/tlstep.h"
@@ -12,6 +13,12 @@
 namespace kavro::tlstep {
 
 namespace {
+
+[[noreturn]] void unfit_text(const std::string& text) {
+  WRITE_LIST(OUTUNIT, {"ERROR: TLINE_STEP: The line tables do not fit their arrays:"});
+  WRITE_LIST(OUTUNIT, {text});
+  ABNORMAL_END("TLINE_STEP", 0);
+}
 
 [[noreturn]] void unfit(const std::string& what, int64_t value, int64_t lo, int64_t hi) {
   WRITE_LIST(OUTUNIT, {"ERROR: TLINE_STEP: The line tables do not fit their arrays:"});
@@ -69,20 +76,58 @@ void modal_lines() {
   }
 }
 
-void other_lines() {
-  int64_t base = 0;
-  for (int32_t i = 1; i <= NTLPHASE; ++i) {
-    const int32_t n = PHBASIC3(i);
-    within(at("PHBASIC3", i), n, 0, ND5);
-    ends("PHBASIC1", "PHBASIC2", i, PHBASIC1(i), PHBASIC2(i), RUNIW02, RUNIW03, base, n);
+// The phase-domain lines: conductors, delay groups, ring slots and the
+// packed tables walked in order.
+void phase_lines() {
+  int64_t base = 0, rings = 0, hres = 0, yres = 0, states = 0, direct = 0;
+  const int32_t wide = std::min<int32_t>(ND43, ND5);
+  for (int32_t p = 1; p <= NTLPHASE; ++p) {
+    const int32_t n = PHBASIC3(p);
+    within(at("PHBASIC3", p), n, 0, wide);
+    ends("PHBASIC1", "PHBASIC2", p, PHBASIC1(p), PHBASIC2(p), RUNIW02, RUNIW03, base, n);
     base += n;
+    const int32_t groups = PHBASIC5(p);
+    within(at("PHBASIC5", p), groups, 0, ND43);
+    const int32_t M = TLIW04(p);
+    within(at("TLIW04", p), M, 0, ND44);
+    const int64_t slots = int64_t{M} + 1;
+    within(at("PHBASIC4", p), PHBASIC4(p), 0, slots);
+    rings += n * slots;
+    for (int32_t g = 1; g <= groups; ++g) {
+      within(at("TLIW05 of the line", p), TLIW05(p, g), 1, M);
+      within(at("TLIW06 of the line", p), TLIW06(g, p), 1, slots);
+      within(at("TLIW07 of the line", p), TLIW07(g, p), 0, ND49);
+      hres += int64_t{n} * n * TLIW07(g, p);
+      states += int64_t{n} * TLIW07(g, p);
+      direct += int64_t{n} * n;
+    }
+    for (int32_t j = 1; j <= n; ++j) {
+      within(at("TLIW08 of the line", p), TLIW08(j, p), 0, ND49);
+      yres += int64_t{n} * TLIW08(j, p);
+    }
   }
-  base = 0;
-  for (int32_t i = 1; i <= NTLMFDTD; ++i) {
-    const int32_t n = MFBASIC3(i);
-    within(at("MFBASIC3", i), n, 0, ND5);
-    ends("MFBASIC1", "MFBASIC2", i, MFBASIC1(i), MFBASIC2(i), MFNODE2, MFNODE1, base, n);
+  within("the phase-domain rings", rings, 0, ND44);
+  within("the phase-domain direct terms", direct, 0, ND45);
+  within("the phase-domain propagation residues", hres, 0, ND46);
+  within("the phase-domain admittance residues", yres, 0, ND47);
+  within("the phase-domain propagation states", states, 0, ND48);
+}
+
+// The MFDTD lines: conductors, segments and poles within their tables.
+void mfdtd_lines() {
+  int64_t base = 0;
+  const int32_t wide = std::min<int32_t>(ND55, ND5);
+  for (int32_t l = 1; l <= NTLMFDTD; ++l) {
+    const int32_t n = MFBASIC3(l);
+    within(at("MFBASIC3", l), n, 0, wide);
+    ends("MFBASIC1", "MFBASIC2", l, MFBASIC1(l), MFBASIC2(l), MFNODE2, MFNODE1, base, n);
     base += n;
+    if (n < 1) continue;
+    within(at("TLIW02", l), TLIW02(l), 1, int64_t{ND57} - 1);
+    within(at("TLIW01", l), TLIW01(l), 0, ND56);
+    for (int32_t k = 1; k <= TLIW01(l); ++k)
+      if (TLCW02(k, l) == Cplx{})
+        unfit_text("pole " + std::to_string(k) + " of MFDTD line " + std::to_string(l) + " is 0");
   }
 }
 
@@ -119,7 +164,8 @@ void VALIDATE() {
   within("NTLPHASE", NTLPHASE, 0, ND41);
   within("NTLMFDTD", NTLMFDTD, 0, ND53);
   modal_lines();
-  other_lines();
+  phase_lines();
+  mfdtd_lines();
   terminal_rows();
 }
 

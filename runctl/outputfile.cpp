@@ -8,6 +8,7 @@
 
 #include "casefiles/casefiles.h"
 #include "runctl/outfiles.h"
+#include "storage/fmtio.h"
 #include "storage/runstate.h"
 #include "storage/storage.h"
 
@@ -27,6 +28,15 @@ constexpr double PGB_HUGE = 9.9999999999999e98;
 
 constexpr int VALUE_WIDTH = 23;
 constexpr int VALUE_DIGITS = 14;
+// A record line: the time and ten values, each after a blank.
+constexpr std::size_t RECORD_LENGTH = VALUE_WIDTH + CHANNELS_PER_FILE * (1 + VALUE_WIDTH);
+
+// The record being built, kept from one output step to the next: reserved
+// when the files open, so that writing a record allocates nothing.
+std::string& record_buffer() {
+  static std::string record;
+  return record;
+}
 
 // The channels of this run: all of them in the last run, the multiple-run
 // list before it.
@@ -88,6 +98,7 @@ void open_files(const RunChannels& c) {
     ABNORMAL_END(ROUTINE, 0);
   }
   OUTOPENED = MAPUNIT;
+  record_buffer().reserve(RECORD_LENGTH);
   const std::string stem = name_stem(c.w);
 
   const std::string inf = stem + ".inf";
@@ -114,12 +125,13 @@ void write_record(const RunChannels& c) {
   }
   if (OUTOPENED == 0) return;
 
-  std::string record;
+  std::string& record = record_buffer();
   for (int32_t i = 1; i <= c.w; ++i) {
     const int32_t unit = OUTOPENED + i;
     const int32_t first = CHANNELS_PER_FILE * (i - 1) + 1;
     const int32_t last = i == c.w ? c.m : CHANNELS_PER_FILE * i;
-    record = FMT_G(time, VALUE_WIDTH, VALUE_DIGITS);
+    record.clear();
+    APPEND_G(record, time, VALUE_WIDTH, VALUE_DIGITS);
     for (int32_t j = first; j <= last; ++j) {
       // Beyond ten values (the last of 999 files) the record goes on in
       // further lines of ten.
@@ -128,7 +140,7 @@ void write_record(const RunChannels& c) {
         record.clear();
       }
       record += ' ';
-      record += FMT_G(PGB(channel_at(j)), VALUE_WIDTH, VALUE_DIGITS);
+      APPEND_G(record, PGB(channel_at(j)), VALUE_WIDTH, VALUE_DIGITS);
     }
     if (UNIT_WRITE(unit, record) != 0) record_write_failed();
   }

@@ -21,7 +21,7 @@ int32_t ALLOC_PERSS();   // branch tables
 int32_t ALLOC_MAPSTO();  // node map, page tables, signal storage, host controls
 int32_t ALLOC_STORX();   // model state and transfer storage
 int32_t ALLOC_BRCH3();   // solver and transformer work areas
-int32_t ALLOC_RTC();     // run-time constants and two transformer work matrices
+int32_t ALLOC_RTC();     // run-time constants and the transformer set-up work tables
 
 // The bytes that ALLOC_ALL allocates from the present working dimensions,
 // counted without allocating anything.

@@ -35,7 +35,7 @@ enum class AllocGroup : int {
   STORX,   // ALLOC_STORX: model state and transfer storage
   BRCH3,   // ALLOC_BRCH3: solver and transformer work areas
   TXRX,    // TX and TXRX (ALLOC_ALL itself)
-  RTC,     // ALLOC_RTC: run-time constants, two transformer work matrices
+  RTC,     // ALLOC_RTC: run-time constants, transformer set-up work tables
   MONTAB,  // ALLOC_MONTAB: run-time monitor tables of the host
 };
 

@@ -179,7 +179,9 @@
   X(double,  1, TLRW32,   COMPS, ZERO) /* (ND55) step work */ \
   X(double,  1, TLRW31,   COMPS, ZERO) /* (ND55) step work */ \
   X(double,  1, TLRW30,   COMPS, ZERO) /* (ND55) step work */ \
-  X(double,  2, TLRW29,   COMPS, ZERO) /* (ND55,ND57) step work */
+  X(double,  2, TLRW29,   COMPS, ZERO) /* (ND55,ND57) step work */ \
+  X(Cplx,    2, MFPOLEXP, COMPS, ZERO) /* (ND56,ND53) step work: exp(p dt) of each pole, made on every run's first step */ \
+  X(Cplx,    4, MFRESPF,  COMPS, ZERO) /* (ND55,ND55,ND56,ND53) step work: residue matrix over its pole, R/p, made likewise */
 // clang-format on
 
 namespace kavro {
@@ -195,6 +197,12 @@ struct TlArrays {
   int32_t NTLMFDTD = 0;  // MFDTD lines
   // Further counts and sizes of the phase-domain and MFDTD families.
   int32_t TLIV[12] = {};
+  // Entries of the packed phase-domain tables used so far: admittance
+  // residues (PHSPARSE2), propagation residues (PHSPARSE1) and propagation
+  // direct terms (PHSPARSE5).
+  int32_t NTLPHYRES = 0;
+  int32_t NTLPHHRES = 0;
+  int32_t NTLPHHDIR = 0;
 
   template <class F>
   void each(F&& f) {
@@ -212,6 +220,9 @@ inline int32_t& NTLINE = TLARR.NTLINE;
 inline int32_t& NTLTERM = TLARR.NTLTERM;
 inline int32_t& NTLPHASE = TLARR.NTLPHASE;
 inline int32_t& NTLMFDTD = TLARR.NTLMFDTD;
+inline int32_t& NTLPHYRES = TLARR.NTLPHYRES;
+inline int32_t& NTLPHHRES = TLARR.NTLPHHRES;
+inline int32_t& NTLPHHDIR = TLARR.NTLPHHDIR;
 inline int32_t& TLIV01 = TLARR.TLIV[0];
 inline int32_t& TLIV02 = TLARR.TLIV[1];
 inline int32_t& TLIV03 = TLARR.TLIV[2];

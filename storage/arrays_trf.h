@@ -62,7 +62,9 @@
   X(double,  2, TRFXW01,    BRCH3, KEEP) /* (ND3,ND3) square winding work matrix, same users */ \
   /* ---- set-up work areas (ALLOC_RTC) ---- */ \
   X(double,  2, TRFRW15,    RTC, KEEP) /* (2*ND3,ND3) winding matrix work area of TRANSFORMER and the models that call it */ \
-  X(double,  2, TRFRW14,    RTC, KEEP) /* (ND3,2) two-column winding work table of TRANSFORMER and the UMEC set-ups */
+  X(double,  2, TRFRW14,    RTC, KEEP) /* (ND3,2) two-column winding work table of TRANSFORMER and the UMEC set-ups */ \
+  X(double,  1, TRFRW16,    RTC, KEEP) /* (10) B-H abscissas (magnetising currents, then forces) that a core model passes to TRANSFORMER */ \
+  X(double,  1, TRFRW17,    RTC, KEEP) /* (10) B-H ordinates (voltages, then fluxes) that a core model passes to TRANSFORMER */
 // clang-format on
 
 namespace kavro {
@@ -73,6 +75,12 @@ struct TrfArrays {
   // Transformers read from the TRANSFORMERS: sections (at most ND4); set to 0
   // by the engine main program at the start of every run, not by CLEARARRAYS.
   int32_t NTRF = 0;
+
+  // The core values that a magnetic-core model passes to TRANSFORMER (mode
+  // 3): area and length ratios of the winding limbs, of the yokes and of the
+  // outer limbs, the zero-sequence permeance and the base permeance.
+  double TRFRV01 = 0.0, TRFRV02 = 0.0, TRFRV03 = 0.0, TRFRV04 = 0.0;
+  double TRFRV05 = 0.0, TRFRV06 = 0.0, TRFRV07 = 0.0, TRFRV08 = 0.0;
 
   template <class F>
   void each(F&& f) {
@@ -87,5 +95,13 @@ KAVRO_TRF_ARRAYS(KAVRO_TRF_REF)
 #undef KAVRO_TRF_REF
 
 inline int32_t& NTRF = TRFARR.NTRF;
+inline double& TRFRV01 = TRFARR.TRFRV01;
+inline double& TRFRV02 = TRFARR.TRFRV02;
+inline double& TRFRV03 = TRFARR.TRFRV03;
+inline double& TRFRV04 = TRFARR.TRFRV04;
+inline double& TRFRV05 = TRFARR.TRFRV05;
+inline double& TRFRV06 = TRFARR.TRFRV06;
+inline double& TRFRV07 = TRFARR.TRFRV07;
+inline double& TRFRV08 = TRFARR.TRFRV08;
 
 }  // namespace kavro

@@ -13,6 +13,9 @@ void CLEARARRAYS() {
   TLARR.NTLTERM = 0;
   TLARR.NTLPHASE = 0;
   TLARR.NTLMFDTD = 0;
+  TLARR.NTLPHYRES = 0;
+  TLARR.NTLPHHRES = 0;
+  TLARR.NTLPHHDIR = 0;
   for (int32_t& v : TLARR.TLIV) v = 0;
 
   // Every array over its whole allocated extent; the clearing rule of each

@@ -121,6 +121,14 @@ std::string FMT_F(double v, int w, int d);
 std::string FMT_E(double v, int w, int d, int e = 0);
 std::string FMT_G(double v, int w, int d, int e = 0);
 std::string FMT_ES(double v, int w, int d, int e = 0);
+// The same fields appended to out, character for character as above.
+// Nothing is allocated while out has room for the field (a record buffer
+// reserved once serves every record) and d and e stay below a hundred or so.
+void APPEND_I(std::string& out, int64_t v, int w, int m = -1);
+void APPEND_F(std::string& out, double v, int w, int d);
+void APPEND_E(std::string& out, double v, int w, int d, int e = 0);
+void APPEND_G(std::string& out, double v, int w, int d, int e = 0);
+void APPEND_ES(std::string& out, double v, int w, int d, int e = 0);
 
 // ---- free-format writing ----
 // One record: one leading blank, values separated by one blank, texts

@@ -1,10 +1,12 @@
-// Fixed-layout output: the single field editors (I, F, E, G) and the layout
+// Fixed-layout output: the single field editors (I, F, E, ES, G) and the layout
 // interpreter behind FORMAT_RECORDS and WRITE_FMT.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/fmtio.h"
@@ -19,162 +21,225 @@ namespace {
 // taken as faulty rather than building a huge record.
 constexpr int MAX_LAYOUT_NUMBER = 100000;
 
-std::string stars(int w) { return std::string(static_cast<std::size_t>(std::max(w, 0)), '*'); }
-
-// The text right-aligned in w characters; false when it is wider. Width 0
-// means "as wide as the text".
-bool place(const std::string& s, int w, std::string& out) {
-  const int n = static_cast<int>(s.size());
-  if (w == 0) {
-    out = s;
-    return true;
+// Room for the characters of one field while it is built: on the stack for
+// the digits and exponent widths of ordinary layouts, from the heap only
+// beyond them.
+class Scratch {
+ public:
+  explicit Scratch(std::size_t n) {
+    if (n > sizeof local_) {
+      heap_.resize(n);
+      p_ = heap_.data();
+    }
   }
-  if (n > w) return false;
-  out.assign(static_cast<std::size_t>(w - n), ' ');
-  out += s;
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  char* data() { return p_; }
+
+ private:
+  char local_[512];
+  std::string heap_;
+  char* p_ = local_;
+};
+
+std::size_t count(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
+
+void stars(std::string& out, int w) { out.append(count(w), '*'); }
+
+// head and then body, right-aligned in w characters; false, with nothing
+// appended, when they are wider. Width 0 means "as wide as the text".
+bool place(std::string& out, std::string_view head, std::string_view body, int w) {
+  const std::size_t n = head.size() + body.size();
+  if (w != 0) {
+    if (w < 0 || n > static_cast<std::size_t>(w)) return false;
+    out.append(static_cast<std::size_t>(w) - n, ' ');
+  }
+  out += head;
+  out += body;
   return true;
 }
 
-std::string fit(const std::string& s, int w) {
-  std::string out;
-  return place(s, w, out) ? out : stars(w);
+void fit(std::string& out, std::string_view s, int w) {
+  if (!place(out, {}, s, w)) stars(out, w);
 }
 
 // NaN and the infinities in a real field: "NaN", "Infinity" or, when that is
 // too wide, "Inf".
-std::string nonfinite(double v, int w) {
-  if (std::isnan(v)) return fit("NaN", w);
-  const bool neg = v < 0;
-  std::string out;
-  if (place(neg ? "-Infinity" : "Infinity", w, out)) return out;
-  return fit(neg ? "-Inf" : "Inf", w);
+void nonfinite(std::string& out, double v, int w) {
+  if (std::isnan(v)) return fit(out, "NaN", w);
+  const std::string_view sign = v < 0 ? "-" : "";
+  if (place(out, sign, "Infinity", w) || place(out, sign, "Inf", w)) return;
+  stars(out, w);
 }
 
 // A sign and a body such as "0.50" right-aligned in w; the zero before the
 // decimal point is left out when only that makes it fit.
-bool place_number(bool neg, const std::string& body, int w, std::string& out) {
-  const std::string sign = neg ? "-" : "";
-  if (place(sign + body, w, out)) return true;
-  if (body.size() > 2 && body[0] == '0' && body[1] == '.') return place(sign + body.substr(1), w, out);
-  return false;
+bool place_number(std::string& out, bool neg, std::string_view body, int w) {
+  const std::string_view sign = neg ? "-" : "";
+  if (place(out, sign, body, w)) return true;
+  return body.size() > 2 && body[0] == '0' && body[1] == '.' && place(out, sign, body.substr(1), w);
+}
+
+// The exponent of a to_chars scientific form, from the character after the
+// 'e' to the end.
+int exponent_of(const char* from, const char* end) {
+  if (*from == '+') ++from;
+  int x = 0;
+  std::from_chars(from, end, x);
+  return x;
 }
 
 // a (finite, not negative) rounded to nd significant digits, as
-// a = 0.DIGITS x 10^exp10; zero gives nd zeros and exponent 0.
-void round_digits(double a, int nd, std::string& digits, int& exp10) {
+// a = 0.DIGITS x 10^exp10; zero gives nd zeros and exponent 0. The digits
+// are left in buf[0, nd), which has room for nd + 32 characters; returns
+// exp10.
+int round_digits(double a, int nd, char* buf) {
   if (a == 0.0) {
-    digits.assign(static_cast<std::size_t>(nd), '0');
-    exp10 = 0;
-    return;
+    std::fill_n(buf, nd, '0');
+    return 0;
   }
-  std::string buf(static_cast<std::size_t>(nd) + 32, '\0');
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a,
-                                 std::chars_format::scientific, nd - 1);
-  const char* e = std::find(buf.data(), res.ptr, 'e');
-  digits.clear();
-  for (const char* c = buf.data(); c < e; ++c)
-    if (*c != '.') digits.push_back(*c);
-  const char* x = e + 1;
-  if (*x == '+') ++x;
-  int ex = 0;
-  std::from_chars(x, res.ptr, ex);
-  exp10 = ex + 1;
+  const auto res = std::to_chars(buf, buf + nd + 32, a, std::chars_format::scientific, nd - 1);
+  const char* e = std::find(buf, res.ptr, 'e');
+  const int x = exponent_of(e + 1, res.ptr);
+  // "d.ddd": the point after the first digit goes.
+  if (nd > 1) std::memmove(buf + 1, buf + 2, static_cast<std::size_t>(nd - 1));
+  return x + 1;
 }
 
-std::string padded_int(int v, int digits) {
-  std::string s = std::to_string(v);
-  if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
-  return s;
+int decimal_digits(int v) {
+  int n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
 }
 
-// Exponent form: sign, "0.", d digits, exponent. explicit_e says whether the
-// exponent width e was given; without it the exponent takes two digits after
-// "E", or three digits after the sign alone beyond 99.
-std::string exp_field(double v, int w, int d, int e, bool explicit_e) {
-  if (!std::isfinite(v)) return nonfinite(v, w);
-  if (d < 1) return stars(w);
-  std::string digits;
-  int x = 0;
-  round_digits(std::fabs(v), d, digits, x);
-  const char xsign = x < 0 ? '-' : '+';
+// Writes the exponent x at p: with an exponent width e given (explicit_e),
+// "E", the sign and e digits; without it "E", the sign and two digits, or
+// beyond 99 the sign and three digits without the letter. Returns the end,
+// or nullptr when the exponent does not fit. p has room for 5 + e
+// characters.
+char* put_exponent(char* p, int x, int e, bool explicit_e) {
+  const char sign = x < 0 ? '-' : '+';
   const int ax = std::abs(x);
-  std::string tail;
+  const int n = decimal_digits(ax);
+  int width = 2;
+  bool letter = true;
   if (explicit_e) {
-    if (static_cast<int>(std::to_string(ax).size()) > e) return stars(w);
-    tail = std::string("E") + xsign + padded_int(ax, e);
-  } else if (ax <= 99) {
-    tail = std::string("E") + xsign + padded_int(ax, 2);
-  } else if (ax <= 999) {
-    tail = xsign + padded_int(ax, 3);
-  } else {
-    return stars(w);
+    if (n > e) return nullptr;
+    width = e;
+  } else if (ax > 999) {
+    return nullptr;
+  } else if (ax > 99) {
+    width = 3;
+    letter = false;
   }
-  std::string out;
-  return place_number(std::signbit(v), "0." + digits + tail, w, out) ? out : stars(w);
+  if (letter) *p++ = 'E';
+  *p++ = sign;
+  p = std::fill_n(p, std::max(width - n, 0), '0');
+  return std::to_chars(p, p + n, ax).ptr;
 }
 
-// Scientific form: sign, one digit, ".", d digits, exponent (the exponent
-// rules of exp_field). d + 1 significant digits: with d = 16 every double
-// reads back exactly.
-std::string sci_field(double v, int w, int d, int e, bool explicit_e) {
-  if (!std::isfinite(v)) return nonfinite(v, w);
-  if (d < 1) return stars(w);
-  std::string buf(static_cast<std::size_t>(d) + 32, '\0');
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
-                                 std::chars_format::scientific, d);
-  const char* ep = std::find(buf.data(), res.ptr, 'e');
-  std::string body(static_cast<const char*>(buf.data()), ep);
-  const char* xp = ep + 1;
-  if (*xp == '+') ++xp;
-  int x = 0;
-  std::from_chars(xp, res.ptr, x);
-  const char xsign = x < 0 ? '-' : '+';
-  const int ax = std::abs(x);
-  if (explicit_e) {
-    if (static_cast<int>(std::to_string(ax).size()) > e) return stars(w);
-    body += std::string("E") + xsign + padded_int(ax, e);
-  } else if (ax <= 99) {
-    body += std::string("E") + xsign + padded_int(ax, 2);
-  } else {
-    body += xsign + padded_int(ax, 3);
-  }
-  return fit((std::signbit(v) ? "-" : "") + body, w);
+// Exponent form: sign, "0.", d digits, exponent (put_exponent).
+void exp_field(std::string& out, double v, int w, int d, int e, bool explicit_e) {
+  if (!std::isfinite(v)) return nonfinite(out, v, w);
+  if (d < 1) return stars(out, w);
+  Scratch s(count(d) + count(e) + 48);
+  char* b = s.data();
+  b[0] = '0';
+  b[1] = '.';
+  const int x = round_digits(std::fabs(v), d, b + 2);
+  const char* end = put_exponent(b + 2 + d, x, e, explicit_e);
+  if (end == nullptr || !place_number(out, std::signbit(v), std::string_view(b, end), w))
+    stars(out, w);
+}
+
+// Scientific form: sign, one digit, ".", d digits, exponent (put_exponent).
+// d + 1 significant digits: with d = 16 every double reads back exactly.
+void sci_field(std::string& out, double v, int w, int d, int e, bool explicit_e) {
+  if (!std::isfinite(v)) return nonfinite(out, v, w);
+  if (d < 1) return stars(out, w);
+  Scratch s(count(d) + count(e) + 48);
+  char* b = s.data();
+  b[0] = '-';
+  const auto res = std::to_chars(b + 1, b + d + 40, std::fabs(v), std::chars_format::scientific, d);
+  char* ep = std::find(b + 1, res.ptr, 'e');
+  const char* end = put_exponent(ep, exponent_of(ep + 1, res.ptr), e, explicit_e);
+  if (end == nullptr) return stars(out, w);
+  const char* first = std::signbit(v) ? b : b + 1;
+  fit(out, std::string_view(first, end), w);
 }
 
 // General form: for 0 or 0.1 <= |v rounded to d digits| < 10^d the fixed form
 // with d significant digits followed by e+2 blanks, otherwise the exponent
 // form.
-std::string gen_field(double v, int w, int d, int e, bool explicit_e) {
-  if (!std::isfinite(v)) return nonfinite(v, w);
-  if (d < 1) return stars(w);
+void gen_field(std::string& out, double v, int w, int d, int e, bool explicit_e) {
+  if (!std::isfinite(v)) return nonfinite(out, v, w);
+  if (d < 1) return stars(out, w);
   const int n = (explicit_e ? e : 2) + 2;
-  std::string digits;
-  int x = 0;
-  round_digits(std::fabs(v), d, digits, x);
-  std::string body;
-  if (v == 0.0) {
-    body = "0." + std::string(static_cast<std::size_t>(d - 1), '0');
-  } else if (x < 0 || x > d) {
-    return exp_field(v, w, d, e, explicit_e);
-  } else if (x == 0) {
-    body = "0." + digits;
+  Scratch s(count(d) + 40);
+  char* b = s.data();
+  const int x = round_digits(std::fabs(v), d, b + 2);
+  if (v != 0.0 && (x < 0 || x > d)) return exp_field(out, v, w, d, e, explicit_e);
+  std::string_view body;
+  if (v == 0.0 || x == 0) {
+    // "0." and the digits; a zero shows one digit less.
+    b[0] = '0';
+    b[1] = '.';
+    body = std::string_view(b, count(d) + (v == 0.0 ? 1 : 2));
   } else {
-    body = digits.substr(0, static_cast<std::size_t>(x)) + "." + digits.substr(static_cast<std::size_t>(x));
+    // x digits, the point, the other d - x digits.
+    std::memmove(b + 1, b + 2, count(x));
+    b[1 + x] = '.';
+    body = std::string_view(b + 1, count(d) + 1);
   }
-  std::string out;
-  if (w - n < 1 || !place_number(std::signbit(v), body, w - n, out)) return stars(w);
-  return out + std::string(static_cast<std::size_t>(n), ' ');
+  if (w - n < 1 || !place_number(out, std::signbit(v), body, w - n)) return stars(out, w);
+  out.append(count(n), ' ');
 }
 
-std::string logical_field(int64_t v, int w) { return fit((v & 1) ? "T" : "F", w); }
+void fixed_field(std::string& out, double v, int w, int d) {
+  if (!std::isfinite(v)) return nonfinite(out, v, w);
+  d = std::max(d, 0);
+  Scratch s(count(d) + 342);
+  char* b = s.data();
+  char* end = std::to_chars(b, b + d + 340, std::fabs(v), std::chars_format::fixed, d).ptr;
+  if (d == 0) *end++ = '.';
+  if (!place_number(out, std::signbit(v), std::string_view(b, end), w)) stars(out, w);
+}
+
+void int_field(std::string& out, int64_t v, int w, int m) {
+  const uint64_t mag = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  Scratch s(count(m) + 24);
+  char* b = s.data();
+  char* p = b;
+  if (v < 0) *p++ = '-';
+  if (m != 0 || v != 0) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, mag).ptr;
+    const int n = static_cast<int>(end - digits);
+    p = std::fill_n(p, std::max(m - n, 0), '0');
+    p = std::copy(static_cast<const char*>(digits), end, p);
+  }
+  fit(out, std::string_view(b, p), w);
+}
+
+void logical_field(std::string& out, int64_t v, int w) { fit(out, (v & 1) ? "T" : "F", w); }
 
 // A text in w characters: a longer text shows its first w characters, a
 // shorter one is right-aligned; w < 0 gives the text as it is.
-std::string text_field(std::string_view s, int w) {
-  if (w < 0) return std::string(s);
+void text_field(std::string& out, std::string_view s, int w) {
+  if (w < 0) {
+    out += s;
+    return;
+  }
   const auto n = static_cast<std::size_t>(w);
-  if (s.size() >= n) return std::string(s.substr(0, n));
-  return std::string(n - s.size(), ' ') + std::string(s);
+  if (s.size() >= n) {
+    out += s.substr(0, n);
+    return;
+  }
+  out.append(n - s.size(), ' ');
+  out += s;
 }
 
 // ---- layouts ----
@@ -489,47 +554,49 @@ class LayoutRun {
     return GO;
   }
 
+  // Appends the field of one value to out; false when the descriptor cannot
+  // show its kind.
   static bool edit(const Item& it, const FmtValue& v, std::string& out) {
     const bool explicit_e = it.e > 0;
     switch (it.kind) {
       case Item::INT:
         if (v.kind != FmtValue::INT) return false;
-        out = FMT_I(v.i, it.w, it.d);
+        int_field(out, v.i, it.w, it.d);
         return true;
       case Item::LOGICAL:
         if (v.kind != FmtValue::LOGICAL) return false;
-        out = logical_field(v.i, it.w);
+        logical_field(out, v.i, it.w);
         return true;
       case Item::TEXT:
         if (v.kind != FmtValue::TEXT) return false;
-        out = text_field(v.s, it.w);
+        text_field(out, v.s, it.w);
         return true;
       case Item::FIXED:
         if (v.kind != FmtValue::REAL) return false;
-        out = FMT_F(v.r, it.w, it.d);
+        fixed_field(out, v.r, it.w, it.d);
         return true;
       case Item::EXPO:
         if (v.kind != FmtValue::REAL) return false;
-        out = exp_field(v.r, it.w, it.d, it.e, explicit_e);
+        exp_field(out, v.r, it.w, it.d, it.e, explicit_e);
         return true;
       case Item::SCI:
         if (v.kind != FmtValue::REAL) return false;
-        out = sci_field(v.r, it.w, it.d, it.e, explicit_e);
+        sci_field(out, v.r, it.w, it.d, it.e, explicit_e);
         return true;
       case Item::GENERAL:
         // G shows any kind: integers as Iw, logicals as Lw, texts as Aw.
         switch (v.kind) {
           case FmtValue::INT:
-            out = FMT_I(v.i, it.w);
+            int_field(out, v.i, it.w, -1);
             break;
           case FmtValue::LOGICAL:
-            out = logical_field(v.i, it.w);
+            logical_field(out, v.i, it.w);
             break;
           case FmtValue::TEXT:
-            out = text_field(v.s, it.w);
+            text_field(out, v.s, it.w);
             break;
           case FmtValue::REAL:
-            out = gen_field(v.r, it.w, it.d, it.e, explicit_e);
+            gen_field(out, v.r, it.w, it.d, it.e, explicit_e);
             break;
         }
         return true;
@@ -565,30 +632,51 @@ class LayoutRun {
 
 }  // namespace
 
+void APPEND_I(std::string& out, int64_t v, int w, int m) { int_field(out, v, w, m); }
+
+void APPEND_F(std::string& out, double v, int w, int d) { fixed_field(out, v, w, d); }
+
+void APPEND_E(std::string& out, double v, int w, int d, int e) {
+  exp_field(out, v, w, d, e, e > 0);
+}
+
+void APPEND_G(std::string& out, double v, int w, int d, int e) {
+  gen_field(out, v, w, d, e, e > 0);
+}
+
+void APPEND_ES(std::string& out, double v, int w, int d, int e) {
+  sci_field(out, v, w, d, e, e > 0);
+}
+
 std::string FMT_I(int64_t v, int w, int m) {
-  const uint64_t mag = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  std::string s = (m == 0 && v == 0) ? std::string() : std::to_string(mag);
-  if (m > 0 && static_cast<int>(s.size()) < m) s.insert(0, static_cast<std::size_t>(m) - s.size(), '0');
-  if (v < 0) s.insert(0, 1, '-');
-  return fit(s, w);
+  std::string s;
+  APPEND_I(s, v, w, m);
+  return s;
 }
 
 std::string FMT_F(double v, int w, int d) {
-  if (!std::isfinite(v)) return nonfinite(v, w);
-  d = std::max(d, 0);
-  std::string buf(static_cast<std::size_t>(d) + 340, '\0');
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v), std::chars_format::fixed, d);
-  std::string body(buf.data(), res.ptr);
-  if (d == 0) body += '.';
-  std::string out;
-  return place_number(std::signbit(v), body, w, out) ? out : stars(w);
+  std::string s;
+  APPEND_F(s, v, w, d);
+  return s;
 }
 
-std::string FMT_E(double v, int w, int d, int e) { return exp_field(v, w, d, e, e > 0); }
+std::string FMT_E(double v, int w, int d, int e) {
+  std::string s;
+  APPEND_E(s, v, w, d, e);
+  return s;
+}
 
-std::string FMT_G(double v, int w, int d, int e) { return gen_field(v, w, d, e, e > 0); }
+std::string FMT_G(double v, int w, int d, int e) {
+  std::string s;
+  APPEND_G(s, v, w, d, e);
+  return s;
+}
 
-std::string FMT_ES(double v, int w, int d, int e) { return sci_field(v, w, d, e, e > 0); }
+std::string FMT_ES(double v, int w, int d, int e) {
+  std::string s;
+  APPEND_ES(s, v, w, d, e);
+  return s;
+}
 
 std::vector<std::string> FORMAT_RECORDS(std::string_view format, const FmtArgs& args) {
   std::vector<Item> top;

@@ -15,7 +15,9 @@
 #include "storage/ssmat.h"
 #include "storage/runstate.h"
 #include "storage/storage.h"
+#include "transformers/bhcheck.h"
 #include "transformers/trfwork.h"
+#include "transformers/umec.h"
 
 namespace kavro {
 
@@ -66,6 +68,7 @@ enum class Form {
   RL,       // N > 0: resistance and inductance pairs
   GAMMA,    // N < 0, T = 0: inverse inductances alone
   R_GAMMA,  // N < 0, T = -1: resistance and inverse-inductance pairs
+  CORE,     // T = 1: turns and leakage permeance, then the core lines
 };
 
 struct Record {
@@ -108,8 +111,15 @@ void store_nodes(int32_t tr, int32_t d, int32_t ss, int32_t n1, int32_t n2) {
 // after its nodes in TRFRW01.
 void winding_values(const Record& r, int32_t d) {
   const int32_t tr = r.tr;
+  if (r.form == Form::CORE) {
+    TRFRW13(d, tr) = TRFRW01(1);
+    TRFRW11(d, tr) = TRFRW01(2);
+    return;
+  }
   for (int32_t k = 1; k <= d; ++k) {
     switch (r.form) {
+      case Form::CORE:
+        break;
       case Form::RL: {
         const double R = TRFRW01(2 * k - 1);
         const double x = 2.0 * TRFRW01(2 * k) / DELT;
@@ -165,11 +175,13 @@ void finish(int32_t tr, int32_t n, int32_t ss, bool invert) {
 }
 
 void read_record_windings(int32_t base, Record& r) {
-  const int32_t values = r.form == Form::GAMMA ? 1 : 2;
   for (int32_t d = 1; d <= r.n; ++d) {
+    // A core winding line holds two values, the others one value or one
+    // pair per element (d, 1) .. (d, d).
+    const int32_t values = r.form == Form::CORE ? 2 : (r.form == Form::GAMMA ? 1 : 2) * d;
     next_line();
     int32_t p1 = 0, p2 = 0;
-    check_read(READ_LIST(MAPUNIT, {p1, p2, std::span<double>(&TRFRW01(1), values * d)}), r.ss);
+    check_read(READ_LIST(MAPUNIT, {p1, p2, std::span<double>(&TRFRW01(1), values)}), r.ss);
     int32_t n1 = 0, n2 = 0;
     const int32_t ss = winding_nodes(base, p1, p2, r.ss, n1, n2);
     if (d == 1) {
@@ -178,11 +190,77 @@ void read_record_windings(int32_t base, Record& r) {
       NTRFSS(ss) += 1;
       NWIND(r.tr) = r.n;
       TRFSAT(r.tr) = r.type;
+      // Inverse-inductance and core data are marked by a negative number.
       TRFSS(r.tr) = r.form == Form::RL ? ss : -ss;
     }
     store_nodes(r.tr, d, ss, n1, n2);
     winding_values(r, d);
   }
+}
+
+// The four core lines of a core record: the area and length ratios and the
+// zero-sequence permeance; the base permeance and the saturation flag; the
+// ten B-H points (force, flux); three integers, the last two the branch
+// count and the core type.
+void read_core_lines(const Record& r) {
+  const int32_t tr = r.tr;
+  next_line();
+  double ratios[7] = {};
+  check_read(READ_LIST(MAPUNIT, {std::span<double>(ratios, 7)}), r.ss);
+  TRFXW11(tr) = ratios[0];
+  TRFXW10(tr) = ratios[1];
+  TRFXW09(tr) = ratios[2];
+  TRFXW08(tr) = ratios[3];
+  TRFXW07(tr) = ratios[4];
+  TRFXW06(tr) = ratios[5];
+  TRFRW10(tr) = ratios[6];
+  next_line();
+  check_read(READ_LIST(MAPUNIT, {TRFRW12(tr), TRFXW05(tr)}), r.ss);
+  next_line();
+  double points[20] = {};
+  check_read(READ_LIST(MAPUNIT, {std::span<double>(points, 20)}), r.ss);
+  for (int32_t i = 1; i <= 10; ++i) {
+    TRFRW09(i, tr) = points[2 * i - 2];
+    TRFRW08(i, tr) = points[2 * i - 1];
+  }
+  next_line();
+  check_read(READ_LIST(MAPUNIT, {TRFXW04(tr), TRFXW03(tr), TRFXW02(tr)}), r.ss);
+}
+
+// The B-H table of a core record with saturation on, and its warnings.
+void check_curve(int32_t tr) {
+  switch (BH_CHECK(tr)) {
+    case BhCheck::KEPT:
+      return;
+    case BhCheck::NO_DATA:
+      NONSTD_MSG(0, 0, 1, "Saturation disabled in one transformer due to lack of data");
+      WRITE_LIST(OUTUNIT, {"WARNING: Transformer BH curve has no data"});
+      WRITE_LIST(OUTUNIT, {"Saturation has been disabled. Trafo#", NTRF});
+      return;
+    case BhCheck::DROPPED:
+      NONSTD_MSG(0, 0, 1, "Some T/F B-H data points ignored due to being unrealistic");
+      WRITE_LIST(OUTUNIT, {"WARNING:Transformer BH curve has unrealistic"});
+      WRITE_LIST(OUTUNIT, {"data points. Trafo#", NTRF});
+      WRITE_LIST(OUTUNIT, {"Some points were ignored."});
+      return;
+  }
+}
+
+// The core of a core record: its lines, the curve, and its winding matrix
+// from the magnetic circuit, (DELT/2) GAMMA, as the admittance.
+void read_core(const Record& r) {
+  const int32_t tr = r.tr;
+  read_core_lines(r);
+  if (TRFXW05(tr) == 1) check_curve(tr);
+  UMEC_INIT(tr, TRFRW06);
+  for (int32_t k = 1; k <= r.n; ++k)
+    for (int32_t j = 1; j <= k; ++j) {
+      const double g = DELT / 2.0 * TRFRW06(j, k);
+      set_pair(TRFRW04, j, k, g);
+      set_pair(TRFRW03, j, k, tr, g);
+      set_pair(TRFRW07, j, k, 0.0);
+      set_pair(TRFRW02, j, k, tr, 0.0);
+    }
 }
 
 // A record of N mutually coupled windings (header already read).
@@ -192,11 +270,9 @@ void read_record(int32_t base, int32_t n, int32_t type) {
   r.n = n < 0 ? -n : n;
   if (n == 0) message(26, 0);
   if (type == 1) {
-    WRITE_LIST(OUTUNIT, {"Transformer records of type 1 (magnetic-core model) cannot be used:"});
-    WRITE_LIST(OUTUNIT, {"this build has no magnetic-core transformer model."});
-    stop();
-  }
-  if (n < 0) {
+    // A core record takes its winding count by its magnitude.
+    r.form = Form::CORE;
+  } else if (n < 0) {
     // Only the types 0 and -1 define an inverse-inductance form.
     if (type != 0 && type != -1) message(24, 0);
     r.form = type == 0 ? Form::GAMMA : Form::R_GAMMA;
@@ -206,6 +282,7 @@ void read_record(int32_t base, int32_t n, int32_t type) {
   TRFRW01.fill(0.0);
   TRFRW07.fill(0.0);
   read_record_windings(base, r);
+  if (r.form == Form::CORE) read_core(r);
   finish(r.tr, r.n, r.ss, r.form == Form::RL);
 }
 
@@ -217,6 +294,8 @@ void read_repeat(int32_t base) {
   if (NTRF == 0) message(24, 0);
   const int32_t prev = NTRF;
   const int32_t ss = std::abs(TRFSS(prev));
+  // A core transformer's copy would lack its core: no turns, no curve.
+  if (TRFSAT(prev) == 1) message(24, ss);
   const bool inverse = TRFSS(prev) < 0;
   const int32_t n = NWIND(prev);
   const int32_t tr = next_transformer();

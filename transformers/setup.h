@@ -13,8 +13,12 @@ namespace kavro {
 // its contribution to the stored conductance matrix of its subsystem.
 // TRFRW15 column d holds the pairs (a, b) of the elements (d, 1) .. (d, d):
 // mode 1 a resistance (ohm) and an inverse inductance (1/H), mode 2 a
-// resistance and an inductance (H). Any other mode gives Y = 0; mode 3, the
-// magnetic-core model, is not available and ends the run.
+// resistance and an inductance (H). Mode 3 sets up a magnetic-core
+// transformer (declared by a record of type 1) from the core data of its
+// model: the turns and leakage permeances in TRFRW14, the ratios, the
+// zero-sequence and the base permeance in TRFRV01 .. TRFRV08 and the B-H
+// table in TRFRW16 (forces) and TRFRW17 (fluxes); its admittance is
+// (DELT/2) GAMMA of the core's circuit. Any other mode gives Y = 0.
 void TRANSFORMER(int32_t tr, int32_t mode);
 
 // The check of a model's transformer number: returns when tr is a declared

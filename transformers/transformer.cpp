@@ -9,7 +9,9 @@
 #include "storage/parameters.h"
 #include "storage/ssmat.h"
 #include "storage/storage.h"
+#include "transformers/bhcheck.h"
 #include "transformers/trfwork.h"
+#include "transformers/umec.h"
 
 namespace kavro {
 
@@ -40,10 +42,57 @@ void TRF_CHECK(std::string_view name, int32_t tr, int32_t windings) {
                    std::to_string(windings) + ".");
 }
 
+namespace {
+
+// Mode 3: the core data that the model prepared become the transformer's,
+// the curve is checked, and the winding matrix of the core's circuit,
+// (DELT/2) GAMMA, is the admittance (no resistance).
+void core_setup(int32_t tr, int32_t n, double dt) {
+  for (int32_t d = 1; d <= n; ++d) {
+    TRFRW13(d, tr) = TRFRW14(d, 1);
+    TRFRW11(d, tr) = TRFRW14(d, 2);
+  }
+  TRFXW11(tr) = TRFRV01;
+  TRFXW10(tr) = TRFRV02;
+  TRFXW09(tr) = TRFRV03;
+  TRFXW08(tr) = TRFRV04;
+  TRFXW07(tr) = TRFRV05;
+  TRFXW06(tr) = TRFRV06;
+  TRFRW10(tr) = TRFRV07;
+  for (int32_t i = 1; i <= 10; ++i) {
+    TRFRW09(i, tr) = TRFRW16(i);
+    TRFRW08(i, tr) = TRFRW17(i);
+  }
+  TRFRW12(tr) = TRFRV08;
+  if (TRFXW05(tr) == 1) {
+    switch (BH_CHECK(tr)) {
+      case BhCheck::KEPT:
+        break;
+      case BhCheck::NO_DATA:
+        NONSTD_MSG(CMPID1, CMPID2, 1, "BH curve has no data, Saturation disabled");
+        break;
+      case BhCheck::DROPPED:
+        NONSTD_MSG(CMPID1, CMPID2, 1,
+                   "BH curve has unrealistic data points, Some points were ignored");
+        break;
+    }
+  }
+  UMEC_INIT(tr, TRFRW06);
+  for (int32_t k = 1; k <= n; ++k)
+    for (int32_t j = 1; j <= k; ++j) {
+      const double g = dt / 2.0 * TRFRW06(j, k);
+      TRFRW04(j, k) = TRFRW04(k, j) = g;
+      TRFRW03(j, k, tr) = TRFRW03(k, j, tr) = g;
+    }
+}
+
+}  // namespace
+
 void TRANSFORMER(int32_t tr, int32_t mode) {
   TRF_CHECK(NAME, tr, 0);
-  if (mode == 3)
-    fail(NAME, "Magnetic-core transformer set-up (mode 3) is not available in this build.");
+  if (mode == 3 && TRFSAT(tr) != 1)
+    fail(NAME, "Transformer # " + std::to_string(tr) +
+                   " is not declared as a magnetic-core transformer (record type 1).");
   const int32_t n = NWIND(tr);
   const double dt = DELT;
 
@@ -70,6 +119,7 @@ void TRANSFORMER(int32_t tr, int32_t mode) {
         }
       }
   }
+  if (mode == 3) core_setup(tr, n, dt);
   if (mode == 2 && trfwork::INVERT_IN_ORDER(TRFRW04, n, TINY_PIVOT) != 0)
     fail(NAME, "Unrealisable Transformer Leakage Values");
   if (mode == 1 && trfwork::RG_ADMITTANCE(n, TINY_PIVOT) != 0)

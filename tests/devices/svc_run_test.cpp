@@ -12,7 +12,26 @@ namespace kavro::test {
 namespace {
 
 using Cplx = std::complex<double>;
-using SvcRunTest = SvcTest;
+class SvcRunTest : public SvcTest {
+ protected:
+  // The reactor current iT(1) and its branch voltage w1 (the delta's first
+  // side) over three cycles of a compensator without stages fired at
+  // alpha (degrees), after 2000 steps; returns the time of the first sample.
+  double Reactor(double alpha, std::vector<double>& v, std::vector<double>& i) {
+    ENGINE_RESET();
+    Build(SvcData{});
+    SvcControls ctl;
+    ctl.alpha = alpha * SVC_DEG;
+    Steps(ctl, 2000);
+    const double t0 = TIME + DELT;
+    for (int32_t n = 0; n < SVC_CYCLES3; ++n) {
+      Step(ctl);
+      v.push_back(Slot(26));
+      i.push_back(Slot(23));
+    }
+    return t0;
+  }
+};
 
 // One step angle at 60 Hz and 50 us.
 constexpr double STEP_ANGLE = SVC_W * 50.0E-6;
@@ -54,18 +73,8 @@ TEST_F(SvcRunTest, ReactorAgainstTheClosedForm) {
   std::vector<double> lag;
   for (const double alpha : alphas) {
     SCOPED_TRACE(alpha);
-    ENGINE_RESET();
-    Build(SvcData{});
-    SvcControls ctl;
-    ctl.alpha = alpha * SVC_DEG;
-    Steps(ctl, 2000);
     std::vector<double> v, i;
-    const double t0 = TIME + DELT;
-    for (int32_t n = 0; n < SVC_CYCLES3; ++n) {
-      Step(ctl);
-      v.push_back(Slot(26));
-      i.push_back(Slot(23));
-    }
+    const double t0 = Reactor(alpha, v, i);
     const double L = Rtc(0);
     const Cplx V = Fundamental(v, t0), I = Fundamental(i, t0);
     const double Vm = std::abs(V), full = Vm / (SVC_W * L);
@@ -119,18 +128,8 @@ TEST_F(SvcRunTest, ReactorFullyOnAndOff) {
                         {200.0, 0.0, 0.002}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alpha_deg);
-    ENGINE_RESET();
-    Build(SvcData{});
-    SvcControls ctl;
-    ctl.alpha = c.alpha_deg * SVC_DEG;
-    Steps(ctl, 2000);
     std::vector<double> v, i;
-    const double t0 = TIME + DELT;
-    for (int32_t n = 0; n < SVC_CYCLES3; ++n) {
-      Step(ctl);
-      v.push_back(Slot(26));
-      i.push_back(Slot(23));
-    }
+    const double t0 = Reactor(c.alpha_deg, v, i);
     const double ratio = std::abs(Fundamental(i, t0)) / std::abs(Fundamental(v, t0)) *
                          SVC_W * Rtc(0);
     EXPECT_NEAR(ratio, c.ratio, c.tol);

@@ -18,18 +18,6 @@ namespace {
 constexpr double DT = 50.0E-6;
 
 
-// True when the console holds the lines, one after the other.
-::testing::AssertionResult HasLines(const std::vector<std::string>& console,
-                                    const std::vector<std::string>& lines) {
-  for (std::size_t i = 0; i + lines.size() <= console.size(); ++i) {
-    std::size_t k = 0;
-    while (k < lines.size() && console[i + k] == lines[k]) ++k;
-    if (k == lines.size()) return ::testing::AssertionSuccess();
-  }
-  std::string all;
-  for (const std::string& l : console) all += l + "\n";
-  return ::testing::AssertionFailure() << "lines not found in:\n" << all;
-}
 
 
 // A one-conductor phase-domain line: Yc a constant, one delay group of
@@ -209,6 +197,17 @@ TEST_F(ReaderTest, WorkedCases) {
          EXPECT_NEAR(std::abs(TLRCPF4(1) - r / p * (1.0 - (1.0 - e) / (p * DT))), 0.0, 1e-13);
          EXPECT_NEAR(std::abs(TLRCPF5(1) - r / p * ((1.0 - e) / (p * DT) - e)), 0.0, 1e-13);
        }},
+      {"a phase-domain line: its conductance is the constant admittance",
+       Header(1, "ph.tlo"), {{"ph.tlo", PHASE_BLOCK}},
+       [] {
+         EXPECT_EQ(NTLPHASE, 1);
+         EXPECT_EQ((std::vector<int32_t>{RUNIW01(1, 1), RUNIW01(1, 2), RUNIW01(1, 3)}),
+                   (std::vector<int32_t>{2, 1, 0}));
+         EXPECT_EQ(TLRW01(1, 1, 1), 0.0025);
+         EXPECT_EQ(GET_GM(1)(1, 1), 0.0025);
+         EXPECT_EQ(GET_GM(2)(1, 1), 0.0025);
+         EXPECT_EQ(TLIW05(1, 1), 10);
+       }},
       {"the entries' fitted pole counts", "FRE-DEP 1 0 1 2\n 1 1 0.5\n 0 0 300.0\n 0 0 1.0\n 0 1 1.0\n 500.0\n",
        {},
        [] {
@@ -382,12 +381,10 @@ TEST_F(ReaderTest, RefusesBadLinesWithTheirMessages) {
        {" ERROR: DSLINT: the surge impedance of mode 1 of line # 1 sums to 0: its line end has no conductance"}},
       {"a repeated pole", "FRE-DEP 1 0 1 2\n 1 1 0.5\n 0 0 300.0\n 0 2 1.0\n 2000.0 2000.0\n 0 0 1.0\n", {},
        {" ERROR: DSLINT: the propagation function of mode 1 of line # 1 has a repeated pole"}},
-      {"a phase-domain line", Header(1, "ph.tlo"), {{"ph.tlo", PHASE_BLOCK}},
-       {" Line/Cable Name: 'ph'",
-        " ERROR: DSLINT: Line/Cable 'ph' uses the FRE-PHASE model, which this version of KAVRO does not provide"}},
-      {"an MFDTD line", Header(1, "mf.tlo"), {{"mf.tlo", MFDTD_BLOCK}},
-       {" Line/Cable Name: 'mf'",
-        " ERROR: DSLINT: Line/Cable 'mf' uses the MFDTD model, which this version of KAVRO does not provide"}},
+      {"an MFDTD line shorter than one step's travel", Header(1, "mf.tlo"), {{"mf.tlo", MFDTD_BLOCK}},
+       {" ERROR: MFDTD line: x                   ", " Number of spacial segments is less than 1.",
+        " Selected KAVRO time step is not sufficiently", " small for specified line length.  Please",
+        " reduce KAVRO time step."}},
   };
   for (const Refusal& r : cases) {
     SCOPED_TRACE(r.what);
@@ -401,49 +398,6 @@ TEST_F(ReaderTest, RefusesBadLinesWithTheirMessages) {
   }
 }
 
-
-// The line reader on its own, with tables sized by the given dimensions
-// rather than by the scan: the limits of a later run of the case, and the
-// reader's own reports of records it cannot read.
-class DslintTest : public LineTest {
- protected:
-  void SetUp() override {
-    LineTest::SetUp();
-    // Two subsystems of 3 nodes; one modal line of two conductors, 2 poles.
-    Dims({{5, 2}, {6, 1}, {8, 2}, {31, 30}, {32, 4}, {34, 2}, {35, 2}, {36, 2}, {58, 1}});
-  }
-  void Dims(const std::map<int, int32_t>& lines) {
-    ENGINE_RESET();
-    for (int32_t& v : DIMS.RAW) v = 0;
-    DIMNODES = 3;
-    DIMSUBSYS = 2;
-    DIMSUBSYSPG = 2;
-    DIMNNODES = 10;
-    for (const auto& [k, v] : lines) DIMS.RAW[k] = v;
-    int32_t fail = 0, status = 0;
-    ALLOC_ALL(fail);
-    ALLOC_SSLIST(ND2, status);
-    NRUN = 1;
-    CLEARARRAYS();
-    ALLOC_SSMAT(ND2, SUBSYSDIM, status);
-    NSS = 2;
-    NBUS(1) = NBUS(2) = 3;
-    SUBS(1) = 1;
-    SUBS(2) = 2;
-    DELT = DT;
-    RUNQV01 = 1e99;
-  }
-  // DSLINT on a section of the page file page.dta; the exit status or -1.
-  int Section(const std::string& text, const std::map<std::string, std::string>& files = {}) {
-    for (const auto& [name, body] : files) WriteFile(Dir() / name, body);
-    WriteFile(Dir() / "page.dta", text + "BRANCHES:\nENDPAGE\n");
-    MAPUNIT = UNIT_STACK_BASE;
-    DATAFILE = "page.dta";
-    OPENFILE();
-    RDCMNT();
-    return ExitStatus([] { DSLINT(0, 0); });
-  }
-};
 
 TEST_F(DslintTest, AnEmptySectionChangesNothing) {
   Dims({{5, 1}, {6, 2}, {31, 30}, {32, 2}, {36, 2}, {58, 2}});

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "net_test.h"
+#include "support/dense_solve.h"
 
 namespace kavro::test {
 namespace {
@@ -73,30 +74,6 @@ std::vector<double> Assemble(int32_t s) {
   }
   for (int32_t j = 1; j <= n; ++j) at(j, j) += CURINJ(j, s);
   return a;
-}
-
-// Gaussian elimination with partial pivoting.
-std::vector<double> DenseSolve(std::vector<double> a, std::vector<double> b) {
-  const std::size_t n = b.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    std::size_t p = k;
-    for (std::size_t i = k + 1; i < n; ++i)
-      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
-    for (std::size_t j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
-    std::swap(b[k], b[p]);
-    for (std::size_t i = k + 1; i < n; ++i) {
-      const double m = a[i * n + k] / a[k * n + k];
-      for (std::size_t j = k; j < n; ++j) a[i * n + j] -= m * a[k * n + j];
-      b[i] -= m * b[k];
-    }
-  }
-  std::vector<double> x(n);
-  for (std::size_t i = n; i-- > 0;) {
-    double s = b[i];
-    for (std::size_t j = i + 1; j < n; ++j) s -= a[i * n + j] * x[j];
-    x[i] = s / a[i * n + i];
-  }
-  return x;
 }
 
 double MaxAbs(const std::vector<double>& v) {

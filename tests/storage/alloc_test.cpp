@@ -35,11 +35,11 @@ TEST_F(AllocTest, GroupsHoldTheirNumberOfArrays) {
   std::map<AllocGroup, int> count;
   for (const auto& [name, info] : EngineArrays()) ++count[info.group];
   const std::map<AllocGroup, int> expected = {
-      {AllocGroup::COMPS, 184}, {AllocGroup::NETMAT, 9}, {AllocGroup::BRCH1, 18},
+      {AllocGroup::COMPS, 186}, {AllocGroup::NETMAT, 9}, {AllocGroup::BRCH1, 18},
       {AllocGroup::CHAT, 4},    {AllocGroup::BRCH2, 9},  {AllocGroup::VSOL, 2},
       {AllocGroup::WDGS, 25},   {AllocGroup::PERSS, 43}, {AllocGroup::MAPSTO, 11},
       {AllocGroup::STORX, 21},  {AllocGroup::BRCH3, 16}, {AllocGroup::TXRX, 2},
-      {AllocGroup::RTC, 6}};
+      {AllocGroup::RTC, 8}};
   EXPECT_EQ(count, expected);
 }
 
@@ -52,6 +52,7 @@ TEST_F(AllocTest, EmptyDimensionsGiveFloorExtents) {
       {"TRFRW14", {1, 2}},   {"NETRW09", {23, 1}},  {"NETRW10", {23, 1}},
       {"TRFIW01", {23, 1}},  {"TRFRW08", {10, 1}},  {"TRFRW09", {10, 1}},
       {"TRFRW15", {2, 1}},   {"TRFRW01", {2}},      {"PGB", {10}},
+      {"TRFRW16", {10}},     {"TRFRW17", {10}},
       {"MPGBS", {10}},       {"PGBNAME", {10}},     {"RUNRW02", {1, 2, 1}},
       {"TLRW07", {1, 2}},    {"TLRW06", {1, 2}},    {"TLBERG2", {2, 1}},
       {"RUNIW01", {1, 3}},   {"HARMTYPE", {10000}}, {"HARMINT2", {10000}},
@@ -60,7 +61,7 @@ TEST_F(AllocTest, EmptyDimensionsGiveFloorExtents) {
       {"HARMVAL1", {10000}}, {"HARMVAL2", {10000}}, {"HARMVAL3", {10000}},
       {"HARMVAL4", {10000}}, {"HARMVAL5", {10000}}};
   const auto arrays = EngineArrays();
-  EXPECT_EQ(arrays.size(), 350u);
+  EXPECT_EQ(arrays.size(), 354u);
   for (const auto& [name, info] : arrays) {
     EXPECT_TRUE(info.allocated) << name;
     const auto f = fixed.find(name);
@@ -116,7 +117,8 @@ TEST_F(AllocTest, ExtentsFollowTheirWorkingDimensions) {
       {"TLIW09", {5}},            {"TLRW22", {55, 55}},      {"TLRW49", {43, 43, 41}},
       {"TLIW11", {43, 41}},       {"TLRW46", {55, 57, 53}},  {"TLRW42", {55, 53}},
       {"TLCW15", {55, 56}},       {"TLCW14", {55, 57, 56, 53}}, {"TLRW29", {55, 57}},
-      {"TLRW30", {55}},           {"SPLOWER", {19, 2}},      {"SPUPPER", {19, 2}},
+      {"TLRW30", {55}},           {"MFPOLEXP", {56, 53}},    {"MFRESPF", {55, 55, 56, 53}},
+      {"SPLOWER", {19, 2}},      {"SPUPPER", {19, 2}},
       {"SPDIAG", {1, 2}},         {"TRIROW", {1}},           {"FILLROW", {1}}};
   const auto arrays = EngineArrays();
   for (const auto& [name, shape] : shapes) {
@@ -160,8 +162,9 @@ TEST_F(AllocTest, AFailureLeavesWhatARunEndCanRelease) {
   const struct {
     int k;
     const char* first_missing;
-  } cases[] = {{1, "GINJ"},     {14, "STOR"},     {33, "TLXW06"}, {184, "MXINV"},
-               {185, "SPINFO3"}, {212, "CHATND2"}, {350, "TRFRW14"}};
+  } cases[] = {{1, "GINJ"},     {14, "STOR"},     {33, "TLXW06"}, {186, "MXINV"},
+               {187, "SPINFO3"}, {214, "CHATND2"}, {352, "TRFRW14"},
+               {354, "TRFRW17"}};
   for (const auto& c : cases) {
     ENGINE_RESET();
     EmptyDimensions();
@@ -174,7 +177,7 @@ TEST_F(AllocTest, AFailureLeavesWhatARunEndCanRelease) {
     EXPECT_EQ(CountAllocated(), 0) << c.k;
     // A later allocation starts afresh.
     EXPECT_EQ(AllocAll(), 0) << c.k;
-    EXPECT_EQ(CountAllocated(), 350) << c.k;
+    EXPECT_EQ(CountAllocated(), 354) << c.k;
   }
 }
 

@@ -27,7 +27,7 @@ const std::set<std::string> kZeroed = {
     "TLRW12", "TLRW11", "TLRW10", "TLRW09", "TLCW01", "TLCW06", "TLCW05", "TLCW04", "TLCW03",
     "PHSPARSE3", "PHSPARSE4", "PHSPARSE2", "PHSPARSE1", "TLRW21", "TLRW20", "TLRW19",
     "PHSPARSE5", "TLXW11", "TLIW05", "TLXW10", "TLXW09", "TLXW08", "TLXW07", "TLIW08", "TLIW07",
-    "TLIW06", "PHSPARSE6", "PHSPARSE7", "PHBASIC5", "TLIW04", "PHBASIC4",
+    "TLIW06", "PHSPARSE6", "PHSPARSE7", "PHBASIC5", "TLIW04", "PHBASIC4", "MFPOLEXP", "MFRESPF",
     // Per subsystem.
     "NBUS", "NNORTON", "NBRANCH", "NSWBR", "NTRFSS", "IDEALSS", "SOLUTION", "NETIW03", "NETXW03",
     // Per node.
@@ -61,7 +61,7 @@ const std::set<std::string> kKept = {
     "HARMINT8", "HARMVAL1", "HARMVAL2", "HARMVAL3", "HARMVAL4", "HARMVAL5",
     // Transformers and windings.
     "NWIND", "WNDNODE1", "WNDNODE2", "TRFSS", "TRFYOLD", "TRFYNEW", "TRFRW01", "TRFRW02",
-    "TRFRW03", "TRFRW04", "TRFRW05", "TRFRW06", "TRFRW07", "TRFRW14", "TRFRW15", "TRFXW01",
+    "TRFRW03", "TRFRW04", "TRFRW05", "TRFRW06", "TRFRW07", "TRFRW14", "TRFRW15", "TRFRW16", "TRFRW17", "TRFXW01",
     "WNDVNEW", "WNDVOLD",
     // Transmission lines and cables.
     "TLNAME", "PHNAME", "MFNAME", "TLBASIC1", "TLBASIC2", "TLBASIC3", "TLBASIC4", "TLBASIC5",
@@ -115,9 +115,9 @@ class ClearTest : public EngineTest {
 };
 
 TEST_F(ClearTest, EveryArrayHasOneClearingRule) {
-  EXPECT_EQ(kZeroed.size(), 149u);
+  EXPECT_EQ(kZeroed.size(), 151u);
   EXPECT_EQ(kDefaulted.size(), 7u);
-  EXPECT_EQ(kKept.size(), 193u);
+  EXPECT_EQ(kKept.size(), 195u);
   for (const auto& [name, info] : EngineArrays()) {
     const int lists = static_cast<int>(kZeroed.count(name) + kDefaulted.count(name) +
                                        kKept.count(name)) +
@@ -158,8 +158,9 @@ TEST_F(ClearTest, CountersAndPrintFlagsStartAtZero) {
   NMPGBS = 4;
   PRINT_DIMENSIONS = PRINT_PARAMETERS = ECHO_DATA = LTRUE;
   NTLINE = NTLTERM = NTLPHASE = NTLMFDTD = 3;
-  int32_t* const tliv[] = {&TLIV01, &TLIV02, &TLIV03, &TLIV04, &TLIV05, &TLIV06,
-                           &TLIV07, &TLIV08, &TLIV09, &TLIV10, &TLIV11, &TLIV12};
+  int32_t* const tliv[] = {&TLIV01, &TLIV02,    &TLIV03,    &TLIV04,   &TLIV05,
+                           &TLIV06, &TLIV07,    &TLIV08,    &TLIV09,   &TLIV10,
+                           &TLIV11, &TLIV12,    &NTLPHYRES, &NTLPHHRES, &NTLPHHDIR};
   for (int32_t* v : tliv) *v = 9;
   NTRF = 2;
   USE_SUBSYSDIM = LTRUE;

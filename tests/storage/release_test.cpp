@@ -129,7 +129,7 @@ TEST_F(ReleaseTest, AGroupReleaseFreesItsOwnArraysOnly) {
     void (*release)();
     AllocGroup group;
     int arrays;
-  } cases[] = {{FREE_COMPS, AllocGroup::COMPS, 184}, {FREE_BRCH1, AllocGroup::BRCH1, 18},
+  } cases[] = {{FREE_COMPS, AllocGroup::COMPS, 186}, {FREE_BRCH1, AllocGroup::BRCH1, 18},
                {FREE_BRCH2, AllocGroup::BRCH2, 9},   {FREE_WDGS, AllocGroup::WDGS, 25},
                {FREE_PERSS, AllocGroup::PERSS, 43},  {FREE_MAPSTO, AllocGroup::MAPSTO, 11},
                {FREE_STORX, AllocGroup::STORX, 21},  {FREE_BRCH3, AllocGroup::BRCH3, 16}};

@@ -112,14 +112,17 @@ std::string PointerText(const Pointers& p) {
   return os.str();
 }
 
-RecordingCase::RecordingCase() : previous_(STUDY_CASE()) {
+RecordingCase::RecordingCase() : previous_(STUDY_CASE()), previous_models_(NET_MODELS()) {
   active = this;
+  // The engine's models, as the program start registers them with its case.
+  REGISTER_NET_MODELS(ENGINE_NET_MODELS());
   REGISTER_STUDY_CASE({on_dyni, on_outi, on_dyn, on_out, "Recording"});
 }
 
 RecordingCase::~RecordingCase() {
   if (active == this) active = nullptr;
   REGISTER_STUDY_CASE(previous_);
+  REGISTER_NET_MODELS(previous_models_);
 }
 
 void RecordingCase::Record(Entry e) {

@@ -1,7 +1,8 @@
 // A study case for tests of the run control and of whatever the time step
 // calls: it logs every entry call with the run flags and the storage
 // pointers it finds, then takes the storage that the test gives each entry
-// and runs the test's own action. While it lives it is the registered case.
+// and runs the test's own action. While it lives it is the registered case,
+// with the engine's network model routines registered beside it.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "network/modelcalls.h"
+#include "runctl/netmodels.h"
 #include "runctl/runctl.h"
 #include "storage/storage.h"
 
@@ -74,6 +77,7 @@ class RecordingCase {
 
  private:
   StudyCaseEntries previous_;
+  NetModelCalls previous_models_;
 };
 
 }  // namespace kavro::test

@@ -41,6 +41,30 @@ int TRF_READ(const std::string& records, int32_t base = 0, const std::string& na
 // the engine's exit status, or -1 when the record was read.
 int TRF_DECLARE(const std::vector<std::pair<int32_t, int32_t>>& windings);
 
+// A magnetic-core record of the TRANSFORMERS: section: the windings' node
+// pairs with their turns and leakage permeances, the area and length ratios
+// of the winding limbs (aw, lw), the yokes and return paths (ay, ly) and the
+// outer limbs (ao, lo), the zero-sequence permeance pz, the base permeance
+// p0, the saturation flag, up to ten B-H points (force, flux) and the core
+// type; the branch count is the type's unless `branches` gives one.
+struct CoreRecord {
+  int32_t type = 3;
+  std::vector<std::pair<int32_t, int32_t>> nodes;
+  std::vector<double> turns;
+  std::vector<double> leakage;
+  double aw = 1.0, lw = 1.0, ay = 1.0, ly = 1.0, ao = 0.0, lo = 0.0, pz = 0.0;
+  double p0 = 0.0;
+  int32_t saturation = 0;
+  std::vector<std::pair<double, double>> bh;
+  int32_t branches = 0;
+};
+// The record's lines, every real with 17 significant digits.
+std::string CORE_RECORD(const CoreRecord& r);
+// The magnetic branch count of a core type (15, 17, 19, 5, 7, 9).
+int32_t CORE_BRANCHES(int32_t type);
+// A real with 17 significant digits, as a record holds it.
+std::string NUM17(double x);
+
 // A source branch from ground to node `node` of subsystem s behind the
 // resistance r (ohm), to be driven by SINE_SET; returns the branch.
 int32_t SINE_SOURCE(int32_t s, int32_t node, double r);

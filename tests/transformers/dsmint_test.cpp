@@ -373,9 +373,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "OUTMSG", false},
         BadSection{"both ends at ground", " 1 0 /\n 0 0 0.0 0.1\n", "ENDPAGE\n",
                    " SS for the Xfmr Nodes are not defined.", "DSMINT", true},
-        BadSection{"a magnetic-core record", " 1 1\n 1 0 1.0 1.0\n", "ENDPAGE\n",
-                   " Transformer records of type 1 (magnetic-core model) cannot be used:",
-                   "DSMINT", true}),
+        BadSection{"a repeat of a magnetic-core record",
+                   " 2 1\n 1 0 230.0 1.0E-6\n 2 0 115.0 1.0E-6\n 1 1 1 1 0 0 0\n 0.01 0\n"
+                   " 1.0 0.01 /\n 0 5 3\n 888 /\n 3 0\n 1 2\n",
+                   "ENDPAGE\n", M24, "OUTMSG", false}),
     [](const ::testing::TestParamInfo<BadSection>& i) {
       std::string n = i.param.what;
       for (char& ch : n)

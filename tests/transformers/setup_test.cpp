@@ -167,7 +167,8 @@ TEST_F(SetupTest, ModesWithoutResistanceAndWithoutAdmittance) {
 }
 
 // What the set-up refuses: a transformer no record declared, the core
-// model's mode, and winding data without an admittance.
+// model's mode for a transformer declared without a core, and winding data
+// without an admittance.
 TEST_F(SetupTest, RefusedSetUps) {
   struct Case {
     const char* what;
@@ -178,8 +179,8 @@ TEST_F(SetupTest, RefusedSetUps) {
        "Transformer # 0 is not declared: the TRANSFORMERS: sections declare 1.[ 0 : 0 ]"},
       {"number beyond NTRF", [] { TRANSFORMER(2, 2); },
        "Transformer # 2 is not declared: the TRANSFORMERS: sections declare 1.[ 0 : 0 ]"},
-      {"mode 3", [] { TRANSFORMER(1, 3); },
-       "Magnetic-core transformer set-up (mode 3) is not available in this build.[ 0 : 0 ]"},
+      {"mode 3 on a transformer without a core", [] { TRANSFORMER(1, 3); },
+       "Transformer # 1 is not declared as a magnetic-core transformer (record type 1).[ 0 : 0 ]"},
       {"a zero leakage", [] { TRFRW15.fill(0.0); TRANSFORMER(1, 2); },
        "Unrealisable Transformer Leakage Values[ 0 : 0 ]"},
       {"a resistance that cancels", [] {
