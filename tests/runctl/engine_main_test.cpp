@@ -3,14 +3,19 @@
 // snapshot warnings, the end-of-simulation report and the release of the
 // storage.
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "casefiles/casefiles.h"
 #include "network/network.h"
+#include "storage/parameters.h"
+#include "storage/runstate.h"
 #include "support/console_text.h"
 #include "support/engine_test.h"
 #include "support/recording_case.h"
+#include "support/restart_dialog.h"
+#include "support/snapshot_case.h"
 
 namespace kavro::test {
 namespace {
@@ -113,6 +118,69 @@ TEST_F(EngineMainTest, StepCountRoundsHalvesAwayFromZero) {
     m.finish = c.finish;
     ASSERT_EQ(Engine(m, {}), -1) << Console();
     EXPECT_EQ(NSTEPS, c.nsteps);
+  }
+}
+
+// A start from a snapshot runs on to its own finish time after the
+// snapshot's steps, so the two together must stay within the step counter
+// even where the finish time alone does. The snapshot fixture's snapshot of
+// step 5, restarted to run one step more than the counter leaves after it,
+// ends before any step with the total named; one step less reaches the
+// counter's last step and is accepted. Either restart is cut short by the
+// user stop in its first step, so that a run the check lets through ends at
+// once instead of running two thousand million steps.
+TEST_F(EngineMainTest, SnapshotStepsAndTheFinishTimeTogetherStayWithinTheStepCounter) {
+  constexpr int32_t SNAP_STEP = 5;
+  SNAPCASE_FILES(SNAPCASE_DT, 10 * SNAPCASE_DT);
+  {
+    SnapshotCase sc;
+    ASSERT_EQ(RUN_ENGINE(DataStart(Timed("1", SNAP_STEP * SNAPCASE_DT, "z"), "a")), -1) << Console();
+  }
+
+  struct Case {
+    const char* what;
+    int32_t after;  // steps to run after the snapshot
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"one step past the counter", LASTSTEP_MAX - SNAP_STEP + 1, 0},
+      {"up to the counter's last step", LASTSTEP_MAX - SNAP_STEP, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ENGINE_RESET();
+    ClearConsole();
+    SnapshotCase sc;
+    int32_t last_step = 0;
+    sc.at_step = [&last_step] {
+      if (last_step != 0) return;
+      last_step = NSTEPFIN;
+      USER_ENDSIM(LFALSE);
+    };
+    // The time to run on is the dialogue's last answer.
+    ASSERT_EQ(RUN_ENGINE(SnapStart("z.snp", c.after * SNAPCASE_DT, "0", "b")), c.status) << Console();
+    const std::string& console = Console();
+    ASSERT_EQ(Count("How long do you want to run the case?"), 1) << console;
+    if (c.status == 0) {
+      // The finish time named is the total, and no step was taken.
+      EXPECT_EQ(std::lround(FINTIM / SNAPCASE_DT), int64_t{LASTSTEP_MAX} + 1);
+      const std::string frame(57, '=');
+      // The check's lines end the console, with the abnormal end.
+      const std::string tail =
+          " ERROR: Too many time-steps: FINISH_TIME = 107374.18235 at TIME_STEP = 0.5E-04 ends at "
+          "step 2147483647.0\n The step counter goes no further than step 2147483646\n " +
+          frame + "\n ERROR: Abnormal termination of KAVRO by ENGINE_MAIN \n " + frame + "\n \n";
+      ASSERT_GE(console.size(), tail.size());
+      EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
+      EXPECT_EQ(last_step, 0);
+      EXPECT_TRUE(sc.records.empty());
+      continue;
+    }
+    EXPECT_EQ(Count("Too many time-steps"), 0) << console;
+    EXPECT_EQ(last_step, LASTSTEP_MAX);
+    EXPECT_EQ(NSTEPS, LASTSTEP_MAX - SNAP_STEP - 1);
+    ASSERT_EQ(sc.records.size(), 2u);
+    EXPECT_EQ(sc.records.front().step, SNAP_STEP + 1);
   }
 }
 
