@@ -25,6 +25,7 @@
 #include "controls/rmsmeters.h"
 #include "controls/rtcblocks.h"
 #include "controls/sgen11.h"
+#include "controls/svcalloc.h"
 #include "controls/tfdn10.h"
 #include "controls/threephase.h"
 #include "controls/xytables.h"

@@ -1,6 +1,7 @@
 // Switches, sources and passive branches for the case code: R-L-C branches
 // and fixed loads, breakers, the three-phase fault with the timed commands
-// and switching timers, and the three-phase source behind impedance.
+// and switching timers, the three-phase source behind impedance, and the
+// static var compensator.
 #pragma once
 
 #include "devices/acsources.h"
@@ -12,3 +13,4 @@
 #include "devices/pesw.h"
 #include "devices/rlc_branch.h"
 #include "devices/sparkgap.h"
+#include "devices/svc.h"

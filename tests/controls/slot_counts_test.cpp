@@ -170,6 +170,8 @@ TEST_F(SlotCountTest, EveryBlockTakesItsSlotsOnEveryPath) {
       {"LIMIT_CALC1", [&] { LIMIT_CALC1(1, 1, 1, 1, 1, 1, y, z); }, {}},
       {"LIMIT_CALC2", [&] { LIMIT_CALC2(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, y, z); }, Stor(3)},
       {"TCR_ORDER", [&] { TCR_ORDER(1, 1, 1, 1, 1); }, {}},
+      {"SVCALLOC_RUN", [&] { SVCALLOC_RUN(0.5, 2.0, y, z); }, {.rtcf = 3},
+       [&] { SVCALLOC(4, 0.1, 100.0, 100.0, 100.0); }, {.rtcf = 3}},
       // lags
       {"LAG_EXP", [&] { LAG_EXP(1.0, 0.01, 1.0, 0.0, 0, 1); }, Stor(8)},
       {"LAG_EXP not computing", [&] { LAG_EXP(1.0, 0.01, 1.0, 0.0, 1, 0); }, Stor(8)},
