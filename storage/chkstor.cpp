@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "storage/runstate.h"
+#include "storage/ssmat.h"
 #include "storage/storage.h"
 
 namespace kavro {
@@ -24,8 +25,15 @@ namespace {
 // The usage of the step as the DIMENSIONS values show it.
 void record_usage() {
   DIMSUBSYS = NSS;
+  // A subsystem has the nodes its branches reach, but at least the size its
+  // SUBSYSDIM: entry gives it (where the size list holds one): a snapshot
+  // start sizes the node arrays by this value and takes the SUBSYSDIM:
+  // sizes back only within it.
   int32_t nodes = 0;
-  for (int32_t s = 1; s <= NSS; ++s) nodes = std::max(nodes, NBUS(s));
+  for (int32_t s = 1; s <= NSS; ++s) {
+    nodes = std::max(nodes, NBUS(s));
+    if (s <= SUBSYSDIM.extent(1)) nodes = std::max(nodes, SUBSYSDIM(s));
+  }
   DIMNODES = nodes;
   DIMTRAFOS = NTRF;
   int32_t windings = 0;

@@ -19,6 +19,7 @@
 #include "support/console_text.h"
 #include "support/engine_test.h"
 #include "support/host_session.h"
+#include "support/recording_case.h"
 #include "support/restart_dialog.h"
 #include "support/snapshot_case.h"
 
@@ -66,6 +67,16 @@ void ExpectSameSnapshot(const std::string& a, const std::string& b) {
     EXPECT_TRUE(in_dimensions && la[i].substr(0, 37) == lb[i].substr(0, 37))
         << "line " << i + 1 << ":\n" << la[i] << "\n" << lb[i];
   }
+}
+
+// The value of a DIMENSIONS: key of a snapshot as written under "Used"
+// (columns 25 to 32 of its line); -1 when the key is not there.
+int32_t UsedDimension(const std::string& snapshot, const std::string& key) {
+  for (const std::string& l : Lines(snapshot)) {
+    if (l.size() < 32 || l.compare(0, key.size() + 2, " " + key + " ") != 0) continue;
+    return std::stoi(l.substr(24, 8));
+  }
+  return -1;
 }
 
 class RestartTest : public EngineTest {
@@ -286,6 +297,70 @@ TEST_F(RestartTest, RunsFromOneSnapshotAreTheSameAndOnlyTheFirstAllocates) {
   }
   // The notice of the snapshot read stands for the first two runs.
   EXPECT_EQ(Count(Console(), "Reading data for snap file: snap_01.snp"), 2);
+}
+
+// A map may give its subsystem more nodes than its pages use: here 8 where
+// the page reaches node 5. The snapshot must carry a node dimension that
+// holds the subsystem's size, or the restart cannot take its own SUBSYSDIM:
+// section back; the restart then goes on as the run that was never stopped,
+// with its matrices in the common arrays or one block per subsystem.
+TEST_F(RestartTest, AMapWithRoomForMoreNodesRestartsFromItsSnapshots) {
+  struct Case {
+    const char* what;
+    std::string parameters;
+  };
+  const std::vector<Case> cases = {
+      {"matrices in common arrays", "REMOVE_CHATTER = NO\n"},
+      {"one matrix block per subsystem", "REMOVE_CHATTER = NO\nUSE_SUBSYSDIM = YES\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    NextProgram();
+    for (const auto& e : fs::directory_iterator(Dir())) fs::remove_all(e.path());
+    SNAPCASE_FILES(4 * SNAPCASE_DT, FINISH, k.parameters, 8);
+    {
+      SnapshotCase c;
+      ASSERT_EQ(Engine(DataStart(Timed("-2", T1, "snap"), "a")), -1) << Console();
+    }
+    const std::string snap = ReadFile("snap_01.snp");
+    EXPECT_EQ(UsedDimension(snap, "NODES"), 8);
+    NextProgram();
+    {
+      SnapshotCase c;
+      ASSERT_EQ(Engine(SnapStart("snap_01.snp", FINISH - T1, Timed("1", T2 - T1, "b"), "b")), -1)
+          << Console();
+      ASSERT_FALSE(c.records.empty());
+      EXPECT_EQ(c.records.front().step, STEP1 + 1);
+      EXPECT_EQ(c.records.back().step, 600);
+    }
+    const std::vector<std::string> restarted = RecordsAfter("b_01.out", STEP1);
+    EXPECT_EQ(restarted.size(), static_cast<std::size_t>((600 - STEP1) / 4));
+    EXPECT_EQ(restarted, RecordsAfter("a_01.out", STEP1));
+    ExpectSameSnapshot("snap_02.snp", "b.snp");
+  }
+}
+
+// The same room without any branch: a subsystem of 3 nodes that no page
+// uses. Its snapshot too is one to start from.
+TEST_F(RestartTest, ASubsystemWithoutBranchesRestartsFromItsSnapshots) {
+  WriteFile("case.map",
+            "DIMENSIONS:\nNODES = 3\nSUBSYS = 1\nPARAMETERS:\nTIME_STEP = 5.0E-5\n"
+            "PRINT_STEP = 5.0E-5\nFINISH_TIME = 1.0E-3\nSUBSYSDIM:\n1 3\nENDCASE:\n");
+  {
+    RecordingCase c;
+    ASSERT_EQ(Engine(DataStart(Timed("-2", 5 * SNAPCASE_DT, "snap"), "a")), -1) << Console();
+  }
+  EXPECT_EQ(UsedDimension(ReadFile("snap_01.snp"), "NODES"), 3);
+  NextProgram();
+  {
+    RecordingCase c;
+    ASSERT_EQ(Engine(SnapStart("snap_01.snp", 15 * SNAPCASE_DT, Timed("1", 5 * SNAPCASE_DT, "b"), "b")), -1)
+        << Console();
+    ASSERT_FALSE(c.Of(Entry::DYN).empty());
+    EXPECT_EQ(c.Of(Entry::DYN).front().nstep, 6);
+    EXPECT_EQ(c.Of(Entry::DYN).back().nstep, 20);
+  }
+  ExpectSameSnapshot("snap_02.snp", "b.snp");
 }
 
 // A snapshot of step 0 starts the next run at step 1, as any snapshot

@@ -151,6 +151,18 @@ TEST_F(StoChecksTest, UsageBecomesTheDimensionsValues) {
   // The working dimensions stay.
   EXPECT_EQ(ND10, 5);
   EXPECT_EQ(ND29, 6);
+  // A subsystem that SUBSYSDIM: gives more nodes than its branches reach
+  // counts with its size; one given fewer counts with the nodes reached.
+  int32_t status = -1;
+  ALLOC_SSLIST(2, status);
+  ASSERT_EQ(status, 0);
+  SUBSYSDIM(1) = 9;
+  SUBSYSDIM(2) = 4;
+  ASSERT_EQ(ExitStatus(CHKSTOR), -1);
+  EXPECT_EQ(DIMNODES, 9);
+  SUBSYSDIM(1) = 2;
+  ASSERT_EQ(ExitStatus(CHKSTOR), -1);
+  EXPECT_EQ(DIMNODES, 7);
   // Without subsystems and transformers there are no nodes and windings.
   NSS = 0;
   NTRF = 0;

@@ -191,9 +191,11 @@ void case_out() {
 
 }  // namespace
 
-std::string SNAPCASE_MAP(double print_step, double finish, const std::string& parameters) {
+std::string SNAPCASE_MAP(double print_step, double finish, const std::string& parameters,
+                         int32_t nodes) {
+  const std::string n = std::to_string(nodes);
   std::string m = "! Snapshot fixture: map file\nDIMENSIONS:\n";
-  m += "NODES = 5\nSUBSYS = 1\nBRANCHES = 9\nPGBS = 6\n";
+  m += "NODES = " + n + "\nSUBSYS = 1\nBRANCHES = 9\nPGBS = 6\n";
   m += "STOR = 13\nSTORL = 1\nSTORI = 9\nSTORF = 4\nSTORC = 1\n";
   m += "RTCL = 1\nRTCI = 1\nRTCF = 2\nRTCC = 1\n";
   m += "STXFRL = 1\nSTXFRI = 1\nSTXFRF = 1\nSTXFRC = 1\n";
@@ -202,7 +204,7 @@ std::string SNAPCASE_MAP(double print_step, double finish, const std::string& pa
   m += "PARAMETERS:\nTITLE = 'Snapshot restart fixture'\nTIME_STEP = 5.0E-5\n";
   m += "PRINT_STEP = " + LIST_REAL(print_step) + "\n";
   m += "FINISH_TIME = " + LIST_REAL(finish) + "\n" + parameters;
-  m += "SUBSYSDIM:\n1 5\nSUBS:\n1 1\nSTOF:\n2 0.25\n";
+  m += "SUBSYSDIM:\n1 " + n + "\nSUBS:\n1 1\nSTOF:\n2 0.25\n";
   // Names that begin like a comment, hold a colon or are empty.
   m += "PGBList:\nCurrent\nC phase voltage\n!valve current\nstorage:sum\n\nsignals and slots\n";
   m += "MAP: page.dta\n1 5 1 2 3 4 5\nENDCASE:\n";
@@ -216,8 +218,9 @@ std::string SNAPCASE_PAGE() {
          "DATADSD:\nDATADSO:\nENDPAGE:\n";
 }
 
-void SNAPCASE_FILES(double print_step, double finish, const std::string& parameters) {
-  std::ofstream("case.map", std::ios::binary) << SNAPCASE_MAP(print_step, finish, parameters);
+void SNAPCASE_FILES(double print_step, double finish, const std::string& parameters,
+                    int32_t nodes) {
+  std::ofstream("case.map", std::ios::binary) << SNAPCASE_MAP(print_step, finish, parameters, nodes);
   std::ofstream("page.dta", std::ios::binary) << SNAPCASE_PAGE();
 }
 

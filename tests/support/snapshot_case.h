@@ -37,12 +37,15 @@ constexpr int32_t SNAPCASE_CHANNELS = 6;
 
 // The map file and the page file; print_step in seconds, finish in seconds,
 // parameters further PARAMETERS: lines. The map's dimensions are the ones
-// the case uses, as a restart compares them with the snapshot's.
-std::string SNAPCASE_MAP(double print_step, double finish, const std::string& parameters = "");
+// the case uses, as a restart compares them with the snapshot's; `nodes`,
+// when above the page's 5, gives the subsystem room for more (NODES and its
+// SUBSYSDIM: size).
+std::string SNAPCASE_MAP(double print_step, double finish, const std::string& parameters = "",
+                         int32_t nodes = 5);
 std::string SNAPCASE_PAGE();
 // Writes both (case.map, page.dta) into the current folder.
 void SNAPCASE_FILES(double print_step = 4 * SNAPCASE_DT, double finish = 0.03,
-                    const std::string& parameters = "");
+                    const std::string& parameters = "", int32_t nodes = 5);
 
 // One step's channels as the output part left them.
 struct SnapCaseRecord {
