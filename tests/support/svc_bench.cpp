@@ -64,16 +64,22 @@ SvcElements SVC_ELEMENTS(const SvcData& d) {
 
 std::string SVC_FILE_DATA(const SvcData& d, const SvcElements& e, double upper) {
   std::string t = "DATADSD:\n! winding inductances, H\n";
+  // Each field appended in place, with the blank before it.
+  const auto field = [&t](const std::string& v) { t.append(1, ' ').append(v); };
   for (int r = 0; r < 9; ++r) {
     for (int c = 0; c < 9; ++c)
-      t += " " + LIST_REAL(c > r ? upper : e.l9[static_cast<std::size_t>(r + 9 * c)]);
-    t += "\n";
+      field(LIST_REAL(c > r ? upper : e.l9[static_cast<std::size_t>(r + 9 * c)]));
+    t.append(1, '\n');
   }
-  t += "! L, R1, Cs, Ron, Roff\n";
-  for (const double v : {e.L, d.R1, d.Cs, d.Ron, d.Roff}) t += " " + LIST_REAL(v);
-  t += "\n! Cstage, Rdis, NCAP, NC0, Cmin\n " + LIST_REAL(e.Cstage) + " " + LIST_REAL(d.Rdis) +
-       " " + std::to_string(d.NCAP) + " " + std::to_string(d.NC0) + " " + LIST_REAL(e.Cmin) +
-       "\nDATADSO:\nENDPAGE\n";
+  t.append("! L, R1, Cs, Ron, Roff\n");
+  for (const double v : {e.L, d.R1, d.Cs, d.Ron, d.Roff}) field(LIST_REAL(v));
+  t.append("\n! Cstage, Rdis, NCAP, NC0, Cmin\n");
+  field(LIST_REAL(e.Cstage));
+  field(LIST_REAL(d.Rdis));
+  field(std::to_string(d.NCAP));
+  field(std::to_string(d.NC0));
+  field(LIST_REAL(e.Cmin));
+  t.append("\nDATADSO:\nENDPAGE\n");
   return t;
 }
 
