@@ -192,13 +192,13 @@ void ANGLE_DQ3PH(int32_t sel, int32_t mode, double a, double b, double c, double
                  double& out) {
   double& th = TAKE_STORF();
   if (FIRST_STEP()) {
-    th = mode == 1 ? -1.570796326794896 : 0.0;
+    th = mode == 1 ? -HALF_PI : 0.0;
   } else {
     th += TWO_PI * f * DELT;
   }
   if (th > TWO_PI) th -= TWO_PI;
   const double e = std::cos(th), ff = std::cos(th - 2.094395102393195);
-  const double g = std::cos(th + 1.570796326794896), h = std::cos(th - 0.523598775598299);
+  const double g = std::cos(th + HALF_PI), h = std::cos(th - 0.523598775598299);
   const double t = -(g + h), ww = -(e + ff);
   const double u = (c - b) * INV_SQRT3, v = (a - c) * INV_SQRT3, A = -(u + v);
   const double y = g * a + b * h + c * t - e * u - ff * v - ww * A;
@@ -212,7 +212,7 @@ void ANGLE_1PH(int32_t sel, int32_t mode, double x, double T, double f, double& 
   Slots<double> s = STORF_SLOTS(3);
   if (FIRST_STEP()) {
     s(1) = 1.0 / (TWO_PI * f * DELT);
-    s(2) = -0.5 * DELT * TWO_PI * f - (mode == 1 ? 1.570796326794896 : 0.0);
+    s(2) = -0.5 * DELT * TWO_PI * f - (mode == 1 ? HALF_PI : 0.0);
   } else {
     s(2) += TWO_PI * f * DELT;
   }

@@ -40,7 +40,7 @@ Error loop_error(double alpha, double beta, double th) {
 // alpha and beta of the atan2 loops.
 void atan_components(double va, double vb, double vc, double inv_vbase, double& alpha,
                      double& beta) {
-  alpha = 1.414213562373095 * 0.577350269189626 * (va - 0.5 * (vb + vc)) * inv_vbase;
+  alpha = 1.414213562373095 * INV_SQRT3 * (va - 0.5 * (vb + vc)) * inv_vbase;
   beta = 0.707106781186548 * (vb - vc) * inv_vbase;
 }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "dense_solve.h"
+
 namespace kavro::test {
 
 struct CycleFit {
@@ -81,17 +83,7 @@ class CycleFitter {
       }
       sum += y;
     }
-    for (int c = 0; c < N; ++c) {
-      int p = c;
-      for (int r = c + 1; r < N; ++r)
-        if (std::fabs(A[r][c]) > std::fabs(A[p][c])) p = r;
-      for (int j = 0; j <= N; ++j) std::swap(A[c][j], A[p][j]);
-      for (int r = 0; r < N; ++r) {
-        if (r == c) continue;
-        const double m = A[r][c] / A[c][c];
-        for (int j = c; j <= N; ++j) A[r][j] -= m * A[c][j];
-      }
-    }
+    NormalReduce(A, N);
     double x[MAXN];
     for (int i = 0; i < N; ++i) x[i] = A[i][N] / A[i][i];
     fits_.push_back({tc, std::hypot(x[0], x[1]), std::hypot(x[2], x[3]), x[4],

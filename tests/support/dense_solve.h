@@ -34,4 +34,22 @@ inline std::vector<double> DenseSolve(std::vector<double> a, std::vector<double>
   return x;
 }
 
+// The normal equations A[i][0..n-1] x = A[i][n] of a least-squares fit,
+// reduced in place by Gauss-Jordan elimination with partial pivoting: the
+// solution is then x[i] = A[i][n] / A[i][i].
+template <std::size_t M>
+inline void NormalReduce(double (&A)[M][M + 1], int n) {
+  for (int c = 0; c < n; ++c) {
+    int p = c;
+    for (int r = c + 1; r < n; ++r)
+      if (std::fabs(A[r][c]) > std::fabs(A[p][c])) p = r;
+    for (int j = 0; j <= n; ++j) std::swap(A[c][j], A[p][j]);
+    for (int r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const double m = A[r][c] / A[c][c];
+      for (int j = c; j <= n; ++j) A[r][j] -= m * A[c][j];
+    }
+  }
+}
+
 }  // namespace kavro::test

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "casefiles/casefiles.h"
+#include "dense_solve.h"
 #include "network/network.h"
 #include "network_fixture.h"
 #include "storage/storage.h"
@@ -129,17 +130,7 @@ std::complex<double> Fundamental::phasor() const {
       a[i][4] += f[i] * x_[k];
     }
   }
-  for (int c = 0; c < 4; ++c) {
-    int p = c;
-    for (int r = c + 1; r < 4; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
-    for (int j = 0; j < 5; ++j) std::swap(a[c][j], a[p][j]);
-    for (int r = 0; r < 4; ++r) {
-      if (r == c) continue;
-      const double m = a[r][c] / a[c][c];
-      for (int j = c; j < 5; ++j) a[r][j] -= m * a[c][j];
-    }
-  }
+  NormalReduce(a, 4);
   const double cc = a[2][4] / a[2][2], ss = a[3][4] / a[3][3];
   return {cc, -ss};
 }
