@@ -227,21 +227,18 @@ void store_text(const ReadItem& item, const std::string& text) {
   std::memset(dst + k, ' ', n - k);
 }
 
-// Stores the value into element k of the item; false when it does not read
-// as the item's kind.
+// Stores the value into element k of the item (a single value is element 0
+// of its own); false when it does not read as the item's kind.
 bool store(const ReadItem& item, int k, const RawValue& raw) {
   const bool plain = raw.kind == RawValue::PLAIN;
   switch (item.kind) {
     case ReadItem::INT:
-      return plain && PARSE_INT(raw.text, *static_cast<int32_t*>(item.p));
     case ReadItem::INT_ARRAY:
       return plain && PARSE_INT(raw.text, static_cast<int32_t*>(item.p)[k]);
     case ReadItem::REAL:
-      return plain && PARSE_REAL(raw.text, *static_cast<double*>(item.p));
     case ReadItem::REAL_ARRAY:
       return plain && PARSE_REAL(raw.text, static_cast<double*>(item.p)[k]);
     case ReadItem::LOGICAL:
-      return plain && parse_logical(raw.text, *static_cast<int32_t*>(item.p));
     case ReadItem::LOGICAL_ARRAY:
       return plain && parse_logical(raw.text, static_cast<int32_t*>(item.p)[k]);
     case ReadItem::TEXT:
@@ -253,7 +250,7 @@ bool store(const ReadItem& item, int k, const RawValue& raw) {
       double re = 0.0;
       double im = 0.0;
       if (raw.kind != RawValue::PAIR || !PARSE_REAL(raw.re, re) || !PARSE_REAL(raw.im, im)) return false;
-      static_cast<std::complex<double>*>(item.p)[item.kind == ReadItem::COMPLEX ? 0 : k] = {re, im};
+      static_cast<std::complex<double>*>(item.p)[k] = {re, im};
       return true;
     }
   }
