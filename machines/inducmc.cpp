@@ -27,7 +27,6 @@ namespace {
 using inducmc::Block;
 constexpr std::string_view RNAME = "INDUCMC";
 constexpr double INV_SQRT3 = 0.577350269189626;
-constexpr double SQRT3 = 1.732050807568877;
 
 // Block slots of the data-file form.
 constexpr int32_t SLOTS = 140;
@@ -182,8 +181,7 @@ void INDUCMC(int32_t ss, int32_t na, int32_t nb, int32_t nc, int32_t nN, int32_t
     GINJ(nN, ss) += f[H_STATOR] + f[H_STATOR + 1] + f[H_STATOR + 2] + vN * b[INV_ZB] +
                     3.0 * out.i0 * ib * r;
   }
-  const double ir[3] = {out.id2, (-out.id2 - SQRT3 * out.iq2) / 2.0,
-                        (SQRT3 * out.iq2 - out.id2) / 2.0};
+  const std::array<double, 3> ir = inducmc::ROTOR_PHASES(out);
   double j[3] = {0.0, 0.0, 0.0};
   for (int32_t k = 0; k < 3; ++k) {
     const int32_t rn = nd.rotor[k];

@@ -156,8 +156,7 @@ void INDUCMC_ARG(int32_t ss, int32_t bsa, int32_t bsb, int32_t bsc, int32_t dsa,
     const int32_t s = br.stator[k];
     CCBR(s, ss) = out.iabc[k] * ib * out.ramp - rc[G_SUB] * BRVOLT(ss, s);
   }
-  const double ir[3] = {out.id2, (-out.id2 - SQRT3 * out.iq2) / 2.0,
-                        (SQRT3 * out.iq2 - out.id2) / 2.0};
+  const std::array<double, 3> ir = inducmc::ROTOR_PHASES(out);
   double j[3] = {0.0, 0.0, 0.0};
   for (std::size_t k = 0; k < 3; ++k)
     if (br.rotor[k] != 0) j[k] = rc[G_ROTOR] * BRVOLT(ss, br.rotor[k]) - ir[k] * ib * a;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr double TWOPI = 6.283185307179586;
 constexpr double INV_SQRT3 = 0.577350269189626;
+constexpr double SQRT3 = 1.732050807568877;
 constexpr double INV_SQRT2 = 0.707106781186548;
 constexpr double THREE_PERIODS = 18.84955592153876;  // 6 pi: three periods of wb
 
@@ -39,6 +40,10 @@ void store_inverse(Block b, const Layout& L, const Mat5& B, int32_t n) {
 }
 
 }  // namespace
+
+std::array<double, 3> ROTOR_PHASES(const Outputs& out) {
+  return {out.id2, (-out.id2 - SQRT3 * out.iq2) / 2.0, (SQRT3 * out.iq2 - out.id2) / 2.0};
+}
 
 double RAMP(double wb) {
   return TIME >= THREE_PERIODS / wb ? 1.0 : TIME * wb / THREE_PERIODS;

@@ -79,6 +79,9 @@ struct Outputs {
   double ramp = 0.0;           // the start-up ramp of the stator injection
 };
 
+// The rotor circuit 2 currents of `out` as phase currents a, b, c, p.u.
+std::array<double, 3> ROTOR_PHASES(const Outputs& out);
+
 // The saturation factor at x on a curve (INDUCMC_SAT, INDUCMC_SAT2).
 double SAT_FACTOR(const double* curve, double x, Report report);
 

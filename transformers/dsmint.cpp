@@ -252,12 +252,9 @@ void read_core(const Record& r) {
   const int32_t tr = r.tr;
   read_core_lines(r);
   if (TRFXW05(tr) == 1) check_curve(tr);
-  UMEC_INIT(tr, TRFRW06);
+  UMEC_ADMITTANCE(tr);
   for (int32_t k = 1; k <= r.n; ++k)
     for (int32_t j = 1; j <= k; ++j) {
-      const double g = DELT / 2.0 * TRFRW06(j, k);
-      set_pair(TRFRW04, j, k, g);
-      set_pair(TRFRW03, j, k, tr, g);
       set_pair(TRFRW07, j, k, 0.0);
       set_pair(TRFRW02, j, k, tr, 0.0);
     }

@@ -47,7 +47,7 @@ namespace {
 // Mode 3: the core data that the model prepared become the transformer's,
 // the curve is checked, and the winding matrix of the core's circuit,
 // (DELT/2) GAMMA, is the admittance (no resistance).
-void core_setup(int32_t tr, int32_t n, double dt) {
+void core_setup(int32_t tr, int32_t n) {
   for (int32_t d = 1; d <= n; ++d) {
     TRFRW13(d, tr) = TRFRW14(d, 1);
     TRFRW11(d, tr) = TRFRW14(d, 2);
@@ -77,13 +77,7 @@ void core_setup(int32_t tr, int32_t n, double dt) {
         break;
     }
   }
-  UMEC_INIT(tr, TRFRW06);
-  for (int32_t k = 1; k <= n; ++k)
-    for (int32_t j = 1; j <= k; ++j) {
-      const double g = dt / 2.0 * TRFRW06(j, k);
-      TRFRW04(j, k) = TRFRW04(k, j) = g;
-      TRFRW03(j, k, tr) = TRFRW03(k, j, tr) = g;
-    }
+  UMEC_ADMITTANCE(tr);
 }
 
 }  // namespace
@@ -119,7 +113,7 @@ void TRANSFORMER(int32_t tr, int32_t mode) {
         }
       }
   }
-  if (mode == 3) core_setup(tr, n, dt);
+  if (mode == 3) core_setup(tr, n);
   if (mode == 2 && trfwork::INVERT_IN_ORDER(TRFRW04, n, TINY_PIVOT) != 0)
     fail(NAME, "Unrealisable Transformer Leakage Values");
   if (mode == 1 && trfwork::RG_ADMITTANCE(n, TINY_PIVOT) != 0)

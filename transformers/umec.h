@@ -30,6 +30,11 @@ constexpr int32_t UMEC_LD = 23;
 // solution end the run with a component message under "UMEC_INIT".
 void UMEC_INIT(int32_t k, FArray<double, 2>& GAMMA);
 
+// The winding admittance of core transformer k as the network carries it,
+// (DELT/2) GAMMA with no resistance, into TRFRW04 and the transformer's
+// TRFRW03; GAMMA from UMEC_INIT into TRFRW06.
+void UMEC_ADMITTANCE(int32_t k);
+
 // The winding companion of a core of type `type` with n windings and nb
 // branches of permeances P, turns N, winding voltages U and branch fluxes
 // PHI (only the n winding-branch fluxes are read): G (23 x 23) receives

@@ -38,4 +38,15 @@ void UMEC_INIT(int32_t k, FArray<double, 2>& GAMMA) {
       GAMMA(i, j) = 2.0 * G[(i - 1) + UMEC_LD * (j - 1)] / DELT;
 }
 
+void UMEC_ADMITTANCE(int32_t k) {
+  UMEC_INIT(k, TRFRW06);
+  const int32_t n = NWIND(k);
+  for (int32_t i = 1; i <= n; ++i)
+    for (int32_t j = 1; j <= i; ++j) {
+      const double g = DELT / 2.0 * TRFRW06(j, i);
+      TRFRW04(j, i) = TRFRW04(i, j) = g;
+      TRFRW03(j, i, k) = TRFRW03(i, j, k) = g;
+    }
+}
+
 }  // namespace kavro
