@@ -119,11 +119,19 @@ void SET_VAR() {
   reply(9, k);
 }
 
+// 5: a new output interval. A value that is not a finite positive number
+// would leave the run writing every step or never, and would be carried into
+// the next snapshot: it is refused and the interval kept. Below the time step
+// it is raised to it, as a case file's or a snapshot's would be.
 void print_step() {
   HostFields f;
   double v = 0.0;
   if (!f.Real(v)) return HOST_INCOMPLETE(HC_PRINT_STEP);
-  PRINT_STEP = v;
+  if (!(std::isfinite(v) && v > 0.0)) {
+    WRITE_LIST(CONSOLE_UNIT, {"Print step from the host is not a positive number, ignored:", v});
+    return;
+  }
+  PRINT_STEP = std::max(DELT, v);
 }
 
 // 6: the values of id and of the count - 1 identifiers after it.

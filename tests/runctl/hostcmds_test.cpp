@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,36 @@ TEST_F(HostCmdsTest, IncompleteMessagesAreReportedAndHaveNoEffect) {
     EXPECT_EQ(BTNCOUNT, 0);
     EXPECT_EQ(TX(1), 0.0);
     EXPECT_EQ(PRINT_STEP, 1e-3);
+  }
+}
+
+TEST_F(HostCmdsTest, PrintStepFromTheHostIsRaisedToTheTimeStepOrRefused) {
+  ASSERT_NO_FATAL_FAILURE(CaseArrays());
+  DELT = 5.0e-5;
+  struct Case {
+    double sent;
+    double kept;   // PRINT_STEP after the command
+    bool refused;  // a console line says it was ignored
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {2.5e-4, 2.5e-4, false},
+      {1.0e-5, 5.0e-5, false},  // below the time step
+      {0.0, 1e-3, true},
+      {-1.0e-3, 1e-3, true},
+      {inf, 1e-3, true},
+      {std::numeric_limits<double>::quiet_NaN(), 1e-3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    PRINT_STEP = 1e-3;
+    ClearConsole();
+    Handle({{int32_t{5}, c.sent}});
+    EXPECT_EQ(PRINT_STEP, c.kept);
+    const bool said = Console().find("Print step from the host is not a positive number, ignored:") !=
+                      std::string::npos;
+    EXPECT_EQ(said, c.refused);
+    EXPECT_TRUE(Sent().empty());
   }
 }
 
