@@ -70,6 +70,12 @@ void STEP(Block b, const Layout& L, const Data& d, const Curves& c, const Inputs
   const double w = b[L.w()];
   double wnew = in.win;
   if (in.mode == 0) {
+    // The torque balance divides by the inertia: none, or one below zero,
+    // would carry an infinite or runaway speed into every later step.
+    if (!(d.J > 0.0)) {
+      NONSTD_MSG(CMPID1, CMPID2, 1, "Inertia must be positive when the speed is solved");
+      ABNORMAL_END("INDUCMC", 0);
+    }
     const double dw = (b[L.te] - in.Tin - d.D * w) / d.J;
     wnew = w + 0.5 * DELT * (b[L.dw] + dw);
     b[L.dw] = dw;

@@ -267,6 +267,8 @@ TEST_F(InductionModelTest, BadDataEndsTheRun) {
       {"a rotor resistance the step cannot follow", R, " 0.01 1.0E12 0 0 0",
        {" Integration Error:",
         " The values of winding parameters are:   R - too large, L - too small."}},
+      {"no inertia with the speed solved", " 4.0 0.0 1.0", " 0.0 0.0 1.0",
+       {" Inertia must be positive when the speed is solved[ 0 : 0 ]"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,6 +298,7 @@ TEST_F(InductionModelTest, BadArgumentsEndTheRun) {
     double V;
     std::array<double, 5> R;
     const char* line;
+    double J = 4.0;
   } cases[] = {
       {"a rated voltage below 0.001", 0, 0.00099, {0.01, 0.02}, " Unrealistic rated voltage[ 0 : 0 ]"},
       {"four additional rotor circuits", 4, 4.16, {0.01, 0.02},
@@ -304,6 +307,10 @@ TEST_F(InductionModelTest, BadArgumentsEndTheRun) {
        " Additional rotor circuits must be 0 to 3[ 0 : 0 ]"},
       {"a rotor resistance the step cannot follow", 0, 4.16, {0.01, 1.0E12},
        " Integration Error[ 0 : 0 ]"},
+      {"no inertia with the speed solved", 0, 4.16, {0.01, 0.02},
+       " Inertia must be positive when the speed is solved[ 0 : 0 ]", 0.0},
+      {"a negative inertia", 0, 4.16, {0.01, 0.02},
+       " Inertia must be positive when the speed is solved[ 0 : 0 ]", -1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,6 +318,7 @@ TEST_F(InductionModelTest, BadArgumentsEndTheRun) {
     ClearConsole();
     data.V = c.V;
     data.R = c.R;
+    data.J = c.J;
     nextra = c.nextra;
     Bus(1.0, 50.0E-6, 0.05, 1);
     EXPECT_EQ(RunArgs(), 0);
@@ -321,6 +329,14 @@ TEST_F(InductionModelTest, BadArgumentsEndTheRun) {
   data = InductionData{};
   data.V = 0.001;
   data.S = 0.002;
+  Bus(1.0, 50.0E-6, 0.002, 1);
+  EXPECT_EQ(RunArgs(), -1) << Console();
+  // An imposed speed needs no inertia.
+  ENGINE_RESET();
+  data = InductionData{};
+  data.J = 0.0;
+  mode = 1;
+  win = 0.98;
   Bus(1.0, 50.0E-6, 0.002, 1);
   EXPECT_EQ(RunArgs(), -1) << Console();
 }
