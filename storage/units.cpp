@@ -57,6 +57,9 @@ int read_line(std::FILE* f, std::string& out) {
   while ((c = std::fgetc(f)) != EOF) {
     any = true;
     if (c == '\n') break;
+    // A record without end (a device such as /dev/zero, a file of one
+    // endless line) is a read error, not a string as large as memory.
+    if (out.size() >= MAX_RECORD_LENGTH) return IO_ERROR;
     out.push_back(static_cast<char>(c));
   }
   if (c == EOF) {

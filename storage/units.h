@@ -3,6 +3,7 @@
 // step back over the line it has just looked at.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,8 +74,13 @@ bool UNIT_IS_OPEN(int unit);
 // The path the unit was opened with ("" when not open).
 std::string UNIT_PATH(int unit);
 
+// The longest record a file may hold, in characters; a longer one reads as a
+// read error. Far above any record the engine's files hold.
+constexpr std::size_t MAX_RECORD_LENGTH = std::size_t{1} << 24;
+
 // Reads the next record of the unit (a trailing carriage return is dropped).
-// IO_OK, IO_END at end of file, IO_ERROR on a read error or a unit not open.
+// IO_OK, IO_END at end of file, IO_ERROR on a read error, a record longer
+// than MAX_RECORD_LENGTH or a unit not open.
 int UNIT_READ(int unit, std::string& record);
 // Steps back over the record just read: the next UNIT_READ returns it again.
 void UNIT_BACK(int unit);

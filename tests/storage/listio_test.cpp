@@ -266,6 +266,24 @@ TEST_F(ListReadUnit, ReadsGoOnToFurtherRecordsAndDropTheRestOfTheLast) {
   UNIT_CLOSE(UNIT);
 }
 
+// A record has a bound: a file whose line never ends (a device such as
+// /dev/zero given as a case file) is a read error, not a string that grows
+// until memory runs out. A record at the bound still reads.
+TEST_F(ListReadUnit, ARecordWithoutEndIsAReadError) {
+  std::string text;
+  ASSERT_EQ(UNIT_OPEN_READ(UNIT, "/dev/zero"), 0);
+  EXPECT_EQ(UNIT_READ(UNIT, text), IO_ERROR);
+  UNIT_CLOSE(UNIT);
+
+  const std::string longest(MAX_RECORD_LENGTH, '7');
+  test::WriteFile(Dir() / "long.txt", longest + "\n" + longest + "8\n");
+  ASSERT_EQ(UNIT_OPEN_READ(UNIT, "long.txt"), 0);
+  EXPECT_EQ(UNIT_READ(UNIT, text), IO_OK);
+  EXPECT_EQ(text.size(), MAX_RECORD_LENGTH);
+  EXPECT_EQ(UNIT_READ(UNIT, text), IO_ERROR);
+  UNIT_CLOSE(UNIT);
+}
+
 TEST_F(ListReadUnit, EndOfFileIsToldFromABadValue) {
   test::WriteFile(Dir() / "short.txt", "1 2\n3\n");
   ASSERT_EQ(UNIT_OPEN_READ(UNIT, "short.txt"), 0);
