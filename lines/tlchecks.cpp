@@ -28,7 +28,8 @@ namespace {
 // The subsystem of page subsystem s of the page whose entries of SUBS
 // follow `subsbase`.
 int32_t page_subsystem(int32_t subsbase, int32_t s) {
-  if (subsbase + s > SUBS.extent(1)) {
+  // Compared so that no sum can pass the range of an int.
+  if (s > SUBS.extent(1) - subsbase) {
     WRITE_LIST(OUTUNIT, {"ERROR: DSLINT: Page subsystem # ", s,
                          " is beyond the subsystem entries of the case (SUBSYSPAGE)"});
     ABNORMAL_END("DSLINTSSN", 1);

@@ -1,6 +1,7 @@
 #include "studycase/frame.h"
 
 #include "casefiles/linereader.h"
+#include "casefiles/nodemap.h"
 #include "casefiles/sections.h"
 #include "runctl/studycase.h"
 #include "storage/arrays.h"
@@ -13,11 +14,14 @@ namespace kavro::station {
 
 namespace {
 
-// The module's subsystem and its branches there: the next SUBS entry.
+// The module's subsystem and its branches there: the next SUBS entry, which
+// must name one of the case's subsystems (the SUBS: section may leave an
+// entry 0, or name more subsystems than the case has).
 void take_network(const ModuleSize& m, Share& s) {
   if (m.subsystems == 0) return;
   NSUBS += m.subsystems;
   s.ISS = SUBS(NSUBS);
+  CHECKSSN(s.ISS);
   s.IBRCH = NBRCH(s.ISS);
   NBRCH(s.ISS) += m.branches;
 }

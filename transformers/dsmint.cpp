@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 
 #include "casefiles/linereader.h"
@@ -264,7 +265,9 @@ void read_core(const Record& r) {
 void read_record(int32_t base, int32_t n, int32_t type) {
   Record r;
   r.type = type;
-  r.n = n < 0 ? -n : n;
+  // The most negative count has no magnitude in an int; it is refused as
+  // too many windings, as any count beyond the dimension is.
+  r.n = n == INT32_MIN ? INT32_MAX : std::abs(n);
   if (n == 0) message(26, 0);
   if (type == 1) {
     // A core record takes its winding count by its magnitude.

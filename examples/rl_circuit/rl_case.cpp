@@ -40,6 +40,7 @@ Share take_share() {
   NNODE += PAGE_NODES + 2;
   NSUBS += 1;
   const int32_t iss = SUBS(NSUBS);
+  CHECKSSN(iss);  // the SUBS: section may name no subsystem of the case here
   const int32_t ibr = NBRCH(iss);
   NBRCH(iss) += BRANCHES;
   return {iss, ibr, inode};

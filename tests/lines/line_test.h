@@ -87,15 +87,17 @@ class DslintTest : public LineTest {
     DELT = delt;
     RUNQV01 = 1e99;
   }
-  // DSLINT on a section of the page file page.dta; the exit status or -1.
-  int Section(const std::string& text, const std::map<std::string, std::string>& files = {}) {
+  // DSLINT on a section of the page file page.dta, the page's entries of
+  // SUBS after `subsbase`; the exit status or -1.
+  int Section(const std::string& text, const std::map<std::string, std::string>& files = {},
+              int32_t subsbase = 0) {
     for (const auto& [name, body] : files) WriteFile(Dir() / name, body);
     WriteFile(Dir() / "page.dta", text + "BRANCHES:\nENDPAGE\n");
     MAPUNIT = UNIT_STACK_BASE;
     DATAFILE = "page.dta";
     OPENFILE();
     RDCMNT();
-    return ExitStatus([] { DSLINT(0, 0); });
+    return ExitStatus([subsbase] { DSLINT(0, subsbase); });
   }
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "line_test.h"
+#include "support/console_text.h"
 #include "storage/dims.h"
 #include "storage/runstate.h"
 
@@ -398,6 +399,22 @@ TEST_F(ReaderTest, RefusesBadLinesWithTheirMessages) {
   }
 }
 
+// A page's TLINES: name their end subsystems by the page's own entries of
+// SUBS, which follow those of the pages before it; a page subsystem beyond
+// the case's entries is refused, however large.
+TEST_F(DslintTest, APageSubsystemBeyondTheEntriesOfTheCaseIsRefused) {
+  const int32_t entries = SUBS.extent(1);
+  for (const int32_t s : {entries, INT32_MAX}) {
+    SCOPED_TRACE(s);
+    Dims({{5, 2}, {6, 1}, {8, 2}, {31, 30}, {32, 4}, {34, 2}, {35, 2}, {36, 2}, {58, 1}});
+    ClearConsole();
+    EXPECT_EQ(Section("TLINES:\n" + BergeronLine(1, s, 1) + BergeronMode(0.5, 400.0), {}, 1), 0);
+    const std::string text = " ERROR: DSLINT: Page subsystem #  " + std::to_string(s) +
+                             "  is beyond the subsystem entries of the case (SUBSYSPAGE)";
+    EXPECT_TRUE(HasLines(ConsoleLines(), {text}));
+    EXPECT_TRUE(HasLines(ConsoleLines(), {AbortLine("DSLINTSSN")}));
+  }
+}
 
 TEST_F(DslintTest, AnEmptySectionChangesNothing) {
   Dims({{5, 1}, {6, 2}, {31, 30}, {32, 2}, {36, 2}, {58, 2}});

@@ -299,5 +299,36 @@ TEST_F(StationFrameTest, MissingDataFileOrSectionEndsTheFirstStep) {
   }
 }
 
+// The module takes its subsystem from the SUBS: section of the map file; an
+// entry that names none of the case's subsystems ends the initialisation
+// with the subsystem check's text before any branch is looked up.
+TEST_F(StationFrameTest, SubsEntryThatNamesNoSubsystemEndsTheInitialisation) {
+  struct Case_ {
+    const char* what;
+    const char* subs;  // what the SUBS: section becomes
+    const char* line;
+  };
+  const std::vector<Case_> cases = {
+      {"no SUBS: section", "", " Zero subsystem # encountered"},
+      {"entry 0", "SUBS:\n1 0\n", " Zero subsystem # encountered"},
+  };
+  for (const Case_& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEngine();
+    ClearConsole();
+    CopyCase("1.0E-3");
+    EditCase("Station.map", "SUBS:\n1 1\n", c.subs);
+    int initialised = 0;
+    Case().after = [&](Entry e) {
+      if (e == Entry::DYNI) ++initialised;
+    };
+    EXPECT_EQ(RunEngine(), 0);
+    EXPECT_EQ(initialised, 0);
+    const std::vector<std::string> lines = ConsoleLines();
+    EXPECT_TRUE(HasLine(lines, c.line)) << Console();
+    EXPECT_TRUE(HasLine(lines, AbortLine("CHECKSSN"))) << Console();
+  }
+}
+
 }  // namespace
 }  // namespace kavro::test

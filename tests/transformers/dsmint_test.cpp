@@ -363,6 +363,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadSection{"too many windings", " 3 0 /\n 1 0 0.0 0.1\n", "ENDPAGE\n",
                    " **** YOU HAVE OVER    2 PHASES IN A TRANSFORMER IN SUBSYSTEM   1! ****",
                    "OUTMSG", false},
+        BadSection{"the most negative winding count", " -2147483648 0\n 1 0 0.1\n", "ENDPAGE\n",
+                   " **** YOU HAVE OVER    2 PHASES IN A TRANSFORMER IN SUBSYSTEM   1! ****",
+                   "OUTMSG", false},
         BadSection{"a node beyond the subsystem's", " 1 0 /\n 4 0 0.0 0.1\n", "ENDPAGE\n",
                    " **** TRANSFORMER WINDING NODE NUMBERS EXCEED THE NUMBER OF NODES IN "
                    "SUBSYSTEM #   1! ****",
