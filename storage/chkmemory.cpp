@@ -77,8 +77,10 @@ void CHKMEMORY(std::string_view routine, int32_t code, std::string_view more,
   const auto total = [&more_bytes] { return ENGINE_BYTES() + (more_bytes ? more_bytes() : 0.0); };
   const double need = total();
   const Limit limit = memory_limit();
-  // Beyond any address space: the allocation refuses it without touching it.
-  if (need <= limit.bytes || need > static_cast<double>(PTRDIFF_MAX)) return;
+  // A total beyond any address space is refused here too: the arrays are
+  // made one by one, and those before the one that cannot be addressed
+  // would be zero-filled first.
+  if (need <= limit.bytes) return;
 
   std::vector<Weight> weights;
   for (const DimKey& k : DIMKEYS()) {
