@@ -1,6 +1,7 @@
 // The block of one subsystem in a snapshot: everything its network solution
 // needs to go on without rebuilding anything.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "casefiles/snapblocks.h"
@@ -70,6 +71,9 @@ void branches(Io& io, int32_t s, int32_t n) {
   branch_ints(io, "!THISBR", THISBR, b, s);
   io.check_all(firsts(THISBR, 1, b, s), -RTCI.extent(1), STORI.extent(1), "An entry of THISBR");
   branch_ints(io, "!IORV", IORV, b, s);
+  // The solution takes the magnitude of an event code; codes it does not
+  // know watch nothing.
+  io.check_all(firsts(IORV, 1, b, s), -INT32_MAX, INT32_MAX, "An event code of IORV");
   branch_flags(io, "!RESISTOR", RESISTOR, b, s);
   branch_flags(io, "!INDUCTOR", INDUCTOR, b, s);
   branch_flags(io, "!CAPACITR", CAPACITR, b, s);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include "storage/alloc.h"
 #include "storage/dimkeys.h"
 #include "storage/runstate.h"
 #include "storage/storage.h"
@@ -77,8 +78,12 @@ void CHKMEMORY(std::string_view routine, int32_t code, std::string_view more,
   const auto total = [&more_bytes] { return ENGINE_BYTES() + (more_bytes ? more_bytes() : 0.0); };
   const double need = total();
   const Limit limit = memory_limit();
-  // Beyond any address space: the allocation refuses it without touching it.
-  if (need <= limit.bytes || need > static_cast<double>(PTRDIFF_MAX)) return;
+  if (need <= limit.bytes) return;
+  // Beyond any address space a named part is refused as its allocation
+  // would refuse it. The engine arrays are reported as any other excess:
+  // they are made one by one, and those before the one that cannot be
+  // addressed would be zero-filled first.
+  if (more_bytes && need > static_cast<double>(PTRDIFF_MAX)) ALLOC_ABORT(routine, more, 4);
 
   std::vector<Weight> weights;
   for (const DimKey& k : DIMKEYS()) {

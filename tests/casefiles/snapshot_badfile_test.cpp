@@ -156,6 +156,9 @@ TEST_F(SnapBadFile, CountsAndIndexesOutsideTheirArraysAreRefused) {
        " A to-node of IET is 7; it must lie within 0 to 6"},
       {"a device header beyond STORI", WithWord(good_, "!THISBR", 1, 0, "4"),
        " An entry of THISBR is 4; it must lie within -2 to 3"},
+      // The solution takes its magnitude.
+      {"an event code without a magnitude", WithWord(good_, "!IORV", 1, 0, "-2147483648"),
+       " An event code of IORV is -2147483648; it must lie within -2147483647 to 2147483647"},
       {"more windings than WINDINGS", WithWord(good_, "!*** TRANSFORMER DATA", 1, 0, "4"),
        " NWIND(1) is 4; it must lie within 0 to 3"},
       {"a negative winding count", WithWord(good_, "!*** TRANSFORMER DATA", 1, 0, "-2"),

@@ -1,7 +1,8 @@
 // The storage that the working dimensions ask for, counted before anything
 // is allocated, against the memory the engine may take: the count against
 // what the allocation then takes, a map file with one dimension at the
-// integer limit, a large case that fits, and the machine's own limit.
+// integer limit, a total beyond any address space, a large case that fits,
+// and the machine's own limit.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -91,6 +92,32 @@ TEST_F(MemCheckTest, OneDimensionAtTheIntegerLimitIsRefusedBeforeAnythingIsAlloc
     EXPECT_EQ(lines[1], " The dimensions whose storage weighs most:");
     // The dimension at the limit weighs most.
     EXPECT_EQ(lines[2].rfind("   " + std::string(key) + " = 2147483647: ", 0), 0u) << lines[2];
+    EXPECT_NE(Console().find(Frame("RDDIM", 2, "PARAMETERS:")), std::string::npos) << Console();
+  }
+}
+
+TEST_F(MemCheckTest, StorageBeyondAnyAddressSpaceIsRefusedBeforeAnythingIsAllocated) {
+  // WINDINGS at the integer limit sizes matrices of windings squared, which
+  // no address space holds; the arrays made before them (the winding
+  // voltages, 16 GiB) would be zero-filled first. The dimensions of a
+  // snapshot pass the same check.
+  for (const char* source : {"DATA", "SNAP"}) {
+    SCOPED_TRACE(source);
+    ENGINE_RESET();
+    MEMORY_LIMIT_STATED = 4.0 * GIB;
+    ClearConsole();
+    OpenStart("DIMENSIONS:\nNODES = 20\nSUBSYS = 1\nTRAFOS = 1\nWINDINGS = 2147483647\n"
+              "PARAMETERS:\nTIME_STEP = 5.0E-5\nENDCASE:\n",
+              source);
+    FARRAY_FAIL_COUNTDOWN = 1;  // the first array made would fail
+    EXPECT_EQ(ReadDims(), 0);
+    EXPECT_EQ(FARRAY_FAIL_COUNTDOWN, 1);
+    const std::vector<std::string> lines = ConsoleLines();
+    ASSERT_GE(lines.size(), 3u) << Console();
+    EXPECT_TRUE(IsSizeLine(lines[0], " ERROR: The dimensions ask for ",
+                           " MiB of storage, more than 4096.0 MiB, the stated limit"))
+        << lines[0];
+    EXPECT_EQ(lines[2].rfind("   WINDINGS = 2147483647: ", 0), 0u) << lines[2];
     EXPECT_NE(Console().find(Frame("RDDIM", 2, "PARAMETERS:")), std::string::npos) << Console();
   }
 }
