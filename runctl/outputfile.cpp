@@ -10,6 +10,7 @@
 #include "runctl/outfiles.h"
 #include "storage/fmtio.h"
 #include "storage/runstate.h"
+#include "storage/state.h"
 #include "storage/storage.h"
 
 namespace kavro {
@@ -45,15 +46,36 @@ struct RunChannels {
   int32_t w = 0;  // files
 };
 
-RunChannels run_channels() {
+// The channels of the files, and whether they are all the case's channels
+// (the last run) or the multiple-run list.
+struct Layout {
   RunChannels c;
-  c.m = LTEST(LASTRUN) ? NPGB : NMPGBS;
-  if (c.m > 0) c.w = std::min((c.m - 1) / CHANNELS_PER_FILE + 1, MAX_FILES);
-  return c;
+  bool all = false;
+};
+
+Layout run_channels() {
+  Layout l;
+  l.all = LTEST(LASTRUN);
+  l.c.m = l.all ? NPGB : NMPGBS;
+  if (l.c.m > 0) l.c.w = std::min((l.c.m - 1) / CHANNELS_PER_FILE + 1, MAX_FILES);
+  return l;
 }
 
+// The layout of the files that are open, fixed when they open: a run that
+// becomes the last while they are open (the host's last-run command, a user
+// routine's end of the simulation) goes on writing the channels that the
+// files' descriptions name, into the files that were opened.
+Layout& open_layout() {
+  static Layout layout;
+  return layout;
+}
+
+void reset_open_layout() { open_layout() = Layout{}; }
+
+KAVRO_RESET_HOOK(reset_open_layout);
+
 // The channel written in position j.
-int32_t channel_at(int32_t j) { return LTEST(LASTRUN) ? j : MPGBS(j); }
+int32_t channel_at(const Layout& l, int32_t j) { return l.all ? j : MPGBS(j); }
 
 // OUTNAME up to its first blank or full stop (20 characters at most, 19 when
 // the run writes 100 files or more), then the run number in a multiple run
@@ -92,18 +114,21 @@ void flush_or_stop(int32_t unit, const std::string& name) {
   ABNORMAL_END(ROUTINE, 0);
 }
 
-void open_files(const RunChannels& c) {
+void open_files(const Layout& l) {
   if (OUTOPENED != 0) {
     WRITE_LIST(OUTUNIT, {"ERROR: Multiple attempt to open output files!"});
     ABNORMAL_END(ROUTINE, 0);
   }
+  const RunChannels& c = l.c;
+  open_layout() = l;
   OUTOPENED = MAPUNIT;
   record_buffer().reserve(RECORD_LENGTH);
   const std::string stem = name_stem(c.w);
 
   const std::string inf = stem + ".inf";
   open_on_stack(inf);
-  for (int32_t j = 1; j <= c.m; ++j) write_or_stop(MAPUNIT, PGBNAME(channel_at(j)).trimmed(), inf);
+  for (int32_t j = 1; j <= c.m; ++j)
+    write_or_stop(MAPUNIT, PGBNAME(channel_at(l, j)).trimmed(), inf);
   flush_or_stop(MAPUNIT, inf);
   CLOSEFILE();
 
@@ -115,7 +140,8 @@ void open_files(const RunChannels& c) {
   }
 }
 
-void write_record(const RunChannels& c) {
+void write_record(const Layout& l) {
+  const RunChannels& c = l.c;
   const int32_t step = LTEST(SNAPRELTIME) ? NSTEP - SNAP_IIISNP : NSTEP;
   const double time = step * DELT;
   for (int32_t k = 1; k <= NPGB; ++k) {
@@ -140,7 +166,7 @@ void write_record(const RunChannels& c) {
         record.clear();
       }
       record += ' ';
-      APPEND_G(record, PGB(channel_at(j)), VALUE_WIDTH, VALUE_DIGITS);
+      APPEND_G(record, PGB(channel_at(l, j)), VALUE_WIDTH, VALUE_DIGITS);
     }
     if (UNIT_WRITE(unit, record) != 0) record_write_failed();
   }
@@ -166,13 +192,15 @@ void OUTPUTFILE(int32_t mode) {
   RUNSV03.blank();
   CMPID1 = 0;
   CMPID2 = 0;
-  const RunChannels c = run_channels();
-  if (c.m <= 0) return;
+  // Records and the closing follow the open files' own layout.
+  const bool files_open = (mode == 2 || mode == 3) && OUTOPENED != 0;
+  const Layout l = files_open ? open_layout() : run_channels();
+  if (l.c.m <= 0) return;
   switch (mode) {
-    case 0: list_files(c); break;
-    case 1: open_files(c); break;
-    case 2: close_files(c); break;
-    case 3: write_record(c); break;
+    case 0: list_files(l.c); break;
+    case 1: open_files(l); break;
+    case 2: close_files(l.c); break;
+    case 3: write_record(l); break;
     default: NONSTD_MSG(0, 0, 1, "OUTPUTFILE:Unknown output file mode!"); break;
   }
 }

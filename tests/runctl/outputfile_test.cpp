@@ -218,6 +218,52 @@ TEST_F(OutputFileTest, MultipleRunsNameTheirFiles) {
   EXPECT_EQ(Lines(ReadFile("study_r00004.inf")).size(), 12u);
 }
 
+TEST_F(OutputFileTest, RunThatBecomesTheLastKeepsItsFilesLayout) {
+  // The files of a run before the last are opened with the multiple-run
+  // list; the run then becomes the last while they are open (as the host's
+  // last-run command makes it). Every record must still hold the listed
+  // channels in the listed order, in the files that were opened.
+  const struct {
+    const char* what;
+    int channels;
+    std::vector<int> list;
+    std::string record;  // the values of every record after the time
+  } cases[] = {
+      // All channels would fill the file in another order.
+      {"list in reverse order", 2, {2, 1}, "     2.0000000000000    " " " "    1.0000000000000    "},
+      // All channels would need a second file that was never opened.
+      {"list of one file of twelve channels", 12, {3, 12},
+       "     3.0000000000000    " " " "    12.000000000000    "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ENGINE_RESET();
+    ClearDir();
+    Case(c.channels);
+    NRUNS = 3;
+    LASTRUN = LFALSE;
+    NMPGBS = static_cast<int32_t>(c.list.size());
+    for (std::size_t j = 0; j < c.list.size(); ++j) MPGBS(static_cast<int>(j) + 1) = c.list[j];
+    const int status = ExitStatus([] {
+      MAPUNIT = UNIT_STACK_BASE;
+      OUTOPENED = 0;
+      OUTPUTFILE(1);
+      OUTPUTFILE(3);
+      NRUNS = NRUN;
+      LASTRUN = LTRUE;
+      NSTEP = 1;
+      OUTPUTFILE(3);
+      OUTPUTFILE(2);
+    });
+    ASSERT_EQ(status, -1) << Console();
+    EXPECT_EQ(Files(), (std::vector<std::string>{"study_r00001.inf", "study_r00001_01.out"}));
+    const auto lines = Lines(ReadFile("study_r00001_01.out"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].substr(23), c.record);
+    EXPECT_EQ(lines[2].substr(23), c.record);
+  }
+}
+
 TEST_F(OutputFileTest, DescriptionFileHoldsTheChannelNames) {
   Case(3);
   PGBNAME(1) = "Va (kV)";
