@@ -31,6 +31,19 @@ struct Data {
   int32_t ncap = 0, nc0 = 0, nsub = 0, nrep = 0;
 };
 
+// The eight circuit elements from a run of slots that holds them in the
+// order L, R1, Cs, Ron, Roff, Cstage, Cmin, Rdis (both forms store them so).
+inline void TAKE_ELEMENTS(const double* e, Data& d) {
+  d.L = e[0];
+  d.R1 = e[1];
+  d.Cs = e[2];
+  d.Ron = e[3];
+  d.Roff = e[4];
+  d.Cstage = e[5];
+  d.Cmin = e[6];
+  d.Rdis = e[7];
+}
+
 // The controls of one call, the caller's variables.
 struct Controls {
   double alpha;

@@ -171,14 +171,7 @@ void SVC_FILE(int32_t ss, int32_t na, int32_t nb, int32_t nc, double alpha, int3
   if (first) set_up(b, ss, node, S, V1, f, Xair, H, T, K, d);
   // The constants, once a call.
   svc::LOAD_MATRICES(&b(GAM), &b(TCRM), &b(GAMB), &b(VROW));
-  d.L = b(ELEMENTS);
-  d.R1 = b(ELEMENTS + 1);
-  d.Cs = b(ELEMENTS + 2);
-  d.Ron = b(ELEMENTS + 3);
-  d.Roff = b(ELEMENTS + 4);
-  d.Cstage = b(ELEMENTS + 5);
-  d.Cmin = b(ELEMENTS + 6);
-  d.Rdis = b(ELEMENTS + 7);
+  svc::TAKE_ELEMENTS(&b(ELEMENTS), d);
   d.decay = b(DECAY);
   d.Kp = Kp;
   d.Ki = Ki;

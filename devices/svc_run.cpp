@@ -31,14 +31,7 @@ void SVC_RUN(int32_t ss, int32_t b1, int32_t b2, int32_t b3, double alpha, int32
   // The constant matrices, once a call.
   svc::LOAD_MATRICES(&rf[rtc::GAM], &rf[rtc::TCRM], &rf[rtc::GAMB], &rf[rtc::VROW]);
   svc::Data d;
-  d.L = rf[rtc::L];
-  d.R1 = rf[rtc::R1];
-  d.Cs = rf[rtc::CS];
-  d.Ron = rf[rtc::RON];
-  d.Roff = rf[rtc::ROFF];
-  d.Cstage = rf[rtc::CSTAGE];
-  d.Cmin = rf[rtc::CMIN];
-  d.Rdis = rf[rtc::RDIS];
+  svc::TAKE_ELEMENTS(&rf[rtc::L], d);
   d.decay = d.Cstage * d.Rdis;
   d.Kp = rf[rtc::KP];
   d.Ki = rf[rtc::KI];
